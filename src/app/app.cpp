@@ -1,0 +1,227 @@
+// Command line, script parsing, start-up and the frame shared by every program.
+#include "app/app.h"
+
+#include <charconv>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/scenes.h"
+#include "engine/engine.h"
+#include "engine/text.h"
+#include "platform/files.h"
+#include "services/settings_store.h"
+
+namespace app {
+
+namespace {
+
+bool ParseInt64(const std::string& s, int64_t& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+  std::istringstream in(s);
+  in.imbue(std::locale::classic());
+  in >> out;
+  return !in.fail() && in.peek() == std::char_traits<char>::eof();
+}
+
+bool g_quit = false;
+bool g_paused = false;
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: plorvane [--headless] [--size WxH] [--frames N] [--seed S] [--data-dir DIR]\n"
+         "                [--script FILE] [--screenshot FILE.png]";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
+  out = Options();
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool inlineValue = false;
+    if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    auto take = [&](std::string& v) {
+      if (inlineValue) {
+        v = value;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (name == "--headless" && !inlineValue) {
+      out.headless = true;
+    } else if (name == "--size") {
+      if (!take(v)) return false;
+      const auto x = v.find('x');
+      int64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt64(v.substr(0, x), w) || !ParseInt64(v.substr(x + 1), h) || w < 16 ||
+          h < 16 || w > 8192 || h > 8192) {
+        error = "--size wants WxH with each side from 16 to 8192, got '" + v + "'";
+        return false;
+      }
+      out.width = static_cast<int>(w);
+      out.height = static_cast<int>(h);
+    } else if (name == "--frames") {
+      if (!take(v)) return false;
+      if (!ParseInt64(v, out.frames) || out.frames < 1) {
+        error = "--frames wants a positive whole number, got '" + v + "'";
+        return false;
+      }
+    } else if (name == "--seed") {
+      if (!take(v)) return false;
+      int64_t s = 0;
+      if (!ParseInt64(v, s) || s < 0) {
+        error = "--seed wants a whole number from 0, got '" + v + "'";
+        return false;
+      }
+      out.seed = static_cast<uint64_t>(s);
+    } else if (name == "--data-dir") {
+      if (!take(v)) return false;
+      if (v.empty()) {
+        error = "--data-dir wants a folder";
+        return false;
+      }
+      out.dataDir = v;
+    } else if (name == "--script") {
+      if (!take(v)) return false;
+      out.scriptFile = v;
+    } else if (name == "--screenshot") {
+      if (!take(v)) return false;
+      if (v.size() < 5 || v.substr(v.size() - 4) != ".png") {
+        error = "--screenshot wants a file name ending in .png, got '" + v + "'";
+        return false;
+      }
+      out.screenshot = v;
+    } else {
+      error = "unknown option '" + args[i] + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
+  out.clear();
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    auto bad = [&](const std::string& why) {
+      error = "script line " + std::to_string(number) + ": " + why + ": '" + line + "'";
+      return false;
+    };
+    ScriptEvent e;
+    if (!ParseInt64(w[0], e.frame) || e.frame < 1) return bad("the first word must be a frame number from 1");
+    if (w.size() < 2) return bad("missing the event");
+    const std::string& kind = w[1];
+    const bool pointer = kind == "down" || kind == "move" || kind == "up";
+    if (pointer) {
+      if (w.size() != 4) return bad("'" + kind + "' wants X and Y");
+      if (!ParseFloat(w[2], e.x) || !ParseFloat(w[3], e.y)) return bad("X and Y must be numbers");
+      e.kind = kind == "down" ? ScriptEvent::Kind::Down : kind == "move" ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
+    } else if (kind == "back" || kind == "pause" || kind == "resume") {
+      if (w.size() != 2) return bad("'" + kind + "' takes nothing more");
+      e.kind = kind == "back" ? ScriptEvent::Kind::Back : kind == "pause" ? ScriptEvent::Kind::Pause : ScriptEvent::Kind::Resume;
+    } else {
+      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume)");
+    }
+    out.push_back(e);
+  }
+  return true;
+}
+
+bool Boot(const Options& options, plat::Host& host, std::string& error) {
+  plat::Services& services = plat::Current();
+  eng::Engine& e = eng::E();
+  e.logSink = [](const std::string& line) { plat::Log(line); };
+  if (options.seed) e.random.Seed(*options.seed);
+  e.camera.screenWidth = host.Width();
+  e.camera.screenHeight = host.Height();
+  g_quit = false;
+  g_paused = false;
+  if (!services.quit) services.quit = [] { g_quit = true; };
+
+  if (!plat::files::MakeDirs(services.dataDir)) {
+    error = "cannot create the data folder " + services.dataDir;
+    return false;
+  }
+  if (!services.cacheDir.empty()) plat::files::MakeDirs(services.cacheDir);
+  SettingsStore::Configure(services.dataDir + "/settings.dat");
+
+  std::string font;
+  const std::string fontPath = services.resourceDir + "/Fonts/DejaVuSans-Bold.ttf";
+  if (!plat::files::ReadFile(fontPath, font) || !eng::text::LoadFont(std::vector<uint8_t>(font.begin(), font.end()))) {
+    error = "cannot load the font " + fontPath;
+    return false;
+  }
+  content::RegisterScenes();
+  e.scenes.LoadNow(content::kFirstScene);
+  return true;
+}
+
+bool Frame(plat::Host& host) {
+  eng::Engine& e = eng::E();
+  plat::HostEvents events;
+  host.Poll(e.input, events);
+  if (events.paused && !g_paused) {
+    g_paused = true;
+    e.BroadcastApplicationPause(true);
+  }
+  if (events.resumed && g_paused) {
+    g_paused = false;
+    e.BroadcastApplicationPause(false);
+  }
+  if (events.quit) {
+    Shutdown();
+    return false;
+  }
+  e.camera.screenWidth = host.Width();
+  e.camera.screenHeight = host.Height();
+  e.Step(1.f / 60.f);
+  host.Present(e.drawList);
+  host.FeedAudio(e.mixer);
+  if (g_quit) {
+    Shutdown();
+    return false;
+  }
+  return true;
+}
+
+void Shutdown() {
+  // Leaving is a pause the game never comes back from: it saves as a phone app would.
+  if (!g_paused) {
+    g_paused = true;
+    eng::E().BroadcastApplicationPause(true);
+  }
+}
+
+std::string StateJson() {
+  nlohmann::json j;
+  j["scene"] = eng::E().scenes.ActiveName();
+  j["frame"] = eng::E().clock.frameCount;
+  content::DescribeState(j);
+  return j.dump();
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+// Start-up shared by the desktop and web programs: options, services, scenes, the frame.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  int width = 0, height = 0;  // 0: the back end's default
+  int64_t frames = -1;        // stop after this many frames (-1: run until closed)
+  std::optional<uint64_t> seed;
+  std::string dataDir;        // replaces the persistent data folder
+  std::string scriptFile;
+  std::string screenshot;     // PNG of the last frame
+};
+
+// Parses the command line. On a bad option returns false and sets error to one line.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string Usage();
+
+// One scripted input event of --script.
+struct ScriptEvent {
+  int64_t frame = 0;
+  enum class Kind { Down, Move, Up, Back, Pause, Resume } kind = Kind::Down;
+  float x = 0, y = 0;
+};
+// Parses a script; on a bad line returns false and names the line in error.
+bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+
+// Fonts, services, scenes, first scene. The host must outlive the run.
+bool Boot(const Options& options, plat::Host& host, std::string& error);
+// One frame: poll the host, step the engine by 1/60 s, present, feed audio.
+// Returns false when the application should end.
+bool Frame(plat::Host& host);
+// Ends the run: the app delivers an application pause so state is saved, then stops.
+void Shutdown();
+// A small JSON text of the game's observable state for browser tests and tools.
+std::string StateJson();
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// The browser program: services, the WebGL host, the data folder read-in, then the frame loop.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "app/app.h"
+#include "platform/platform.h"
+#include "platform/web/web_host.h"
+#include "platform/web/web_storage.h"
+
+namespace {
+
+plat::web::WebHost g_host;
+plat::web::WebPreferences g_preferences;
+bool g_booted = false;
+
+// Shows a line over the canvas (empty hides it): loading, or why the game cannot start.
+EM_JS(void, plorvane_status, (const char* text), {
+  var el = document.getElementById('status');
+  if (!el) return;
+  var t = UTF8ToString(text);
+  el.textContent = t;
+  el.style.display = t ? 'block' : 'none';
+});
+
+void Frame() {
+  if (app::Frame(g_host)) return;
+  // The app has already delivered its final pause.
+  emscripten_cancel_main_loop();
+  g_booted = false;
+}
+
+app::Options WebOptions() {
+  app::Options options;
+  options.dataDir = "/data";
+  // ?seed=N replays a game, the same as the desktop's --seed.
+  if (auto seed = plat::web::UrlParameter("seed")) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(seed->c_str(), &end, 10);
+    if (!seed->empty() && end && *end == '\0' && errno == 0)
+      options.seed = v;
+    else
+      plat::Log("ignoring ?seed=" + *seed + ": not a number");
+  }
+  return options;
+}
+
+// Runs once the data folder holds what was saved before.
+void Start() {
+  std::string error;
+  if (!app::Boot(WebOptions(), g_host, error)) {
+    plat::Log("boot failed: " + error);
+    plorvane_status(("Plorvane could not start: " + error).c_str());
+    return;
+  }
+  g_booted = true;
+  plorvane_status("");
+  // The pause must reach the game while the page still runs: animation frames stop as soon
+  // as it is hidden, so one frame is run right inside the browser's event.
+  g_host.onHidden = [] {
+    if (g_booted) Frame();
+  };
+  // Not simulating an endless loop: this runs inside a storage callback, not in main().
+  emscripten_set_main_loop(Frame, 0, 0);
+}
+
+}  // namespace
+
+// The game's observable state as JSON for browser tests; valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plorvane_state() {
+  static std::string text;
+  text = g_booted ? app::StateJson() : std::string("{\"booted\":false}");
+  return text.c_str();
+}
+
+int main() {
+  plat::Services& s = plat::Current();
+  s.preferences = &g_preferences;
+  s.dataDir = "/data";
+  s.cacheDir = "/tmp/cache";
+  s.resourceDir = "/res";
+  s.log = plat::web::ConsoleLog;
+  s.dataWritten = plat::web::SyncDataDir;
+  s.quit = [] {};  // a page is closed by its user, not by the game
+  mkdir("/tmp", 0777);
+  mkdir(s.cacheDir.c_str(), 0777);
+  s.deviceId = plat::web::DeviceId();
+
+  std::string error;
+  if (!g_host.Open("#canvas", error)) {
+    plat::Log(error);
+    plorvane_status(("Plorvane needs WebGL: " + error).c_str());
+    return 1;
+  }
+  plat::web::MountDataDir(s.dataDir, Start);
+  return 0;
+}

@@ -1,0 +1,206 @@
+// Pictures drawn by code: signed-distance shapes with anti-aliased edges, value noise for wood.
+#include "content/art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace content::art {
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+Rgb Hex(uint32_t v) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f}; }
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float Smooth(float e0, float e1, float x) {
+  const float t = Clamp01((x - e0) / (e1 - e0));
+  return t * t * (3 - 2 * t);
+}
+
+// Signed distance to a rounded box centred at the origin (half size hx, hy, corner radius r).
+float RoundBox(float x, float y, float hx, float hy, float r) {
+  const float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
+  const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+// Blends a colour with coverage onto a pixel (straight alpha, "over").
+void Put(eng::Texture& t, int x, int y, Rgb c, float a) {
+  if (a <= 0) return;
+  uint8_t* p = t.At(x, y);
+  const float da = p[3] / 255.f, oa = a + da * (1 - a);
+  auto ch = [&](float s, uint8_t d) {
+    return static_cast<uint8_t>(std::lround(Clamp01((s * a + d / 255.f * da * (1 - a)) / oa) * 255.f));
+  };
+  p[0] = ch(c.r, p[0]);
+  p[1] = ch(c.g, p[1]);
+  p[2] = ch(c.b, p[2]);
+  p[3] = static_cast<uint8_t>(std::lround(Clamp01(oa) * 255.f));
+}
+
+float Hash(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+float Noise(float x, float y, int seed) {
+  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+  const float fx = x - xi, fy = y - yi;
+  const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
+  const float a = Hash(xi, yi, seed), b = Hash(xi + 1, yi, seed), c = Hash(xi, yi + 1, seed), d = Hash(xi + 1, yi + 1, seed);
+  return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
+}
+
+float Fbm(float x, float y, int seed) {
+  float s = 0, amp = 0.5f;
+  for (int o = 0; o < 4; ++o) {
+    s += amp * Noise(x, y, seed + o * 17);
+    x *= 2.03f;
+    y *= 2.03f;
+    amp *= 0.5f;
+  }
+  return s;
+}
+
+// A bevelled block: light top-left rim, dark bottom-right rim, a soft gloss on the face.
+eng::TexturePtr Block(Rgb top, Rgb bottom, Rgb rimLight, Rgb rimDark, Rgb outline, const char* name) {
+  const int n = 128;
+  auto t = eng::MakeTexture(n, n, name);
+  const float h = n / 2.f - 1.5f, radius = n * 0.16f, bevel = n * 0.11f;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = x + 0.5f - n / 2.f, py = y + 0.5f - n / 2.f;
+      const float d = RoundBox(px, py, h, h, radius);
+      const float cover = Clamp01(0.5f - d);
+      if (cover <= 0) continue;
+      const float fy = (py + h) / (2 * h), fx = (px + h) / (2 * h);
+      Rgb c = Mix(top, bottom, Smooth(0.f, 1.f, fy));
+      // The bevel: inside a band along the edge, lit from the top-left.
+      const float inner = -d;
+      if (inner < bevel) {
+        const float k = 1 - inner / bevel;
+        const float light = Clamp01((1 - fx) * 0.5f + (1 - fy) * 0.9f - 0.35f);
+        c = Mix(c, Mix(rimDark, rimLight, light), k * 0.85f);
+      }
+      // Gloss on the upper face.
+      const float gloss = Smooth(0.55f, 0.05f, fy) * Smooth(bevel * 1.2f, bevel * 2.2f, inner) * 0.28f;
+      c = Mix(c, Hex(0xffffff), gloss);
+      // A thin outline keeps blocks apart on the board.
+      c = Mix(c, outline, Smooth(2.5f, 0.f, inner) * 0.9f);
+      Put(*t, x, y, c, cover);
+    }
+  return t;
+}
+
+}  // namespace
+
+eng::TexturePtr BlockFace() {
+  static eng::TexturePtr t =
+      Block(Hex(0xffc94f), Hex(0xf08a24), Hex(0xfff1b8), Hex(0xa9531a), Hex(0x6b3411), "block");
+  return t;
+}
+
+eng::TexturePtr ClearFace() {
+  static eng::TexturePtr t =
+      Block(Hex(0xfffbe6), Hex(0xffe27a), Hex(0xffffff), Hex(0xf0b43c), Hex(0xc9862a), "block-clear");
+  return t;
+}
+
+eng::TexturePtr EndFace() {
+  static eng::TexturePtr t =
+      Block(Hex(0x8d8580), Hex(0x5f5854), Hex(0xb8b0aa), Hex(0x3c3633), Hex(0x2a2523), "block-end");
+  return t;
+}
+
+eng::TexturePtr Board(int n, float cell, float margin, float ppu) {
+  const float span = n * cell + 2 * margin;
+  const int size = std::max(16, static_cast<int>(std::lround(span * ppu)));
+  auto t = eng::MakeTexture(size, size, "board" + std::to_string(n));
+  const float half = size / 2.f;
+  const float radius = margin * ppu * 1.1f, frame = margin * ppu * 0.55f;
+  const Rgb woodLight = Hex(0xc99461), woodDark = Hex(0x9b6538), frameLight = Hex(0x8a5330), frameDark = Hex(0x5a3119);
+  const Rgb well = Hex(0x5b3217), wellShadow = Hex(0x2e1608);
+  const float cellPx = cell * ppu, wellHalf = cellPx * 0.46f, wellRadius = cellPx * 0.14f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float px = x + 0.5f - half, py = y + 0.5f - half;
+      const float d = RoundBox(px, py, half - 1, half - 1, radius);
+      const float cover = Clamp01(0.5f - d);
+      if (cover <= 0) continue;
+      // Grain runs along x: stretched noise warps thin bands.
+      const float g = Fbm(x * 0.006f, y * 0.09f, 3);
+      const float bands = 0.5f + 0.5f * std::sin((y * 0.11f + g * 9.f) * 1.7f);
+      const float fleck = Noise(x * 0.5f, y * 0.5f, 9) * 0.06f;
+      Rgb c = Mix(woodDark, woodLight, 0.35f + 0.45f * bands * (0.6f + 0.4f * g) + fleck);
+      // The frame: a darker rim, lit along its top edge.
+      const float inner = -d;
+      if (inner < frame) {
+        const float k = Smooth(frame, frame * 0.6f, inner);
+        c = Mix(c, Mix(frameDark, frameLight, Clamp01(1 - (py + half) / size * 1.6f)), k);
+      }
+      c = Mix(c, Hex(0x2a1408), Smooth(2.f, 0.f, inner) * 0.8f);
+      // Cell wells, each a soft recess with a shadow along its top.
+      const float gx = (px + n * cellPx / 2) / cellPx, gy = (py + n * cellPx / 2) / cellPx;
+      const int cx = static_cast<int>(std::floor(gx)), cy = static_cast<int>(std::floor(gy));
+      if (cx >= 0 && cy >= 0 && cx < n && cy < n) {
+        const float lx = (gx - cx - 0.5f) * cellPx, ly = (gy - cy - 0.5f) * cellPx;
+        const float wd = RoundBox(lx, ly, wellHalf, wellHalf, wellRadius);
+        const float wcover = Clamp01(0.5f - wd);
+        if (wcover > 0) {
+          const float depth = Smooth(0.f, cellPx * 0.18f, -wd);
+          Rgb w = Mix(wellShadow, well, 0.55f + 0.45f * Smooth(-wellHalf, wellHalf * 0.2f, ly));
+          w = Mix(w, Scale(c, 0.55f), 0.35f * depth);
+          c = Mix(c, w, wcover * 0.92f);
+        } else {
+          // A faint light lip below each well.
+          const float lip = Smooth(2.5f, 0.f, wd) * Smooth(0.f, wellHalf, ly) * 0.25f;
+          c = Mix(c, Hex(0xe8b57e), lip);
+        }
+      }
+      Put(*t, x, y, c, cover);
+    }
+  return t;
+}
+
+eng::TexturePtr Backdrop() {
+  static eng::TexturePtr t = [] {
+    const int w = 90, h = 160;
+    auto tex = eng::MakeTexture(w, h, "backdrop");
+    const Rgb top = Hex(0x24445a), bottom = Hex(0x0e1c29);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float fx = (x + 0.5f) / w - 0.5f, fy = (y + 0.5f) / h - 0.4f;
+        const float vignette = 1 - 0.45f * Clamp01(std::sqrt(fx * fx * 1.2f + fy * fy) * 1.1f);
+        Put(*tex, x, y, Scale(Mix(top, bottom, static_cast<float>(y) / h), vignette), 1);
+      }
+    return tex;
+  }();
+  return t;
+}
+
+eng::TexturePtr Sparkle() {
+  static eng::TexturePtr t = [] {
+    const int n = 96;
+    auto tex = eng::MakeTexture(n, n, "sparkle");
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float px = (x + 0.5f) / n * 2 - 1, py = (y + 0.5f) / n * 2 - 1;
+        const float r = std::sqrt(px * px + py * py);
+        const float ang = std::atan2(py, px);
+        const float star = std::pow(std::fabs(std::cos(ang * 2)), 12.f) * Smooth(1.f, 0.f, r);
+        const float glow = Smooth(0.75f, 0.f, r) * 0.7f;
+        const float ring = Smooth(0.12f, 0.f, std::fabs(r - 0.62f)) * 0.6f;
+        const float a = Clamp01(star + glow * glow + ring);
+        Put(*tex, x, y, Mix(Hex(0xffd56b), Hex(0xffffff), Clamp01(glow + star)), a);
+      }
+    return tex;
+  }();
+  return t;
+}
+
+}  // namespace content::art

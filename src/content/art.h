@@ -1,0 +1,22 @@
+// Our own procedural pictures: the block faces, the wooden boards, the backdrop, effects.
+#pragma once
+
+#include "engine/render.h"
+
+namespace content::art {
+
+// The face of a filled cell and of a piece's squares (warm honey block, bevelled).
+eng::TexturePtr BlockFace();
+// The face of a cell the dragged piece would clear (bright, glowing).
+eng::TexturePtr ClearFace();
+// A dimmed, greyed block shown under cells while the board fades at game over.
+eng::TexturePtr EndFace();
+// The wooden board with n x n cell wells spaced cell world units apart; the picture spans
+// n * cell + 2 * margin world units at pixelsPerUnit.
+eng::TexturePtr Board(int n, float cell, float margin, float pixelsPerUnit);
+// The screen backdrop (vertical gradient with a soft vignette).
+eng::TexturePtr Backdrop();
+// A soft sparkle burst for cleared cells.
+eng::TexturePtr Sparkle();
+
+}  // namespace content::art

@@ -1,0 +1,57 @@
+// Sound clips, audio players and the mixer whose PCM a back end plays.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace eng {
+
+// PCM at the mixer's rate, stereo interleaved floats in -1..1.
+struct AudioClip {
+  std::string name;
+  std::vector<float> samples;
+  size_t Frames() const { return samples.size() / 2; }
+  float Length() const;  // seconds
+};
+using ClipPtr = std::shared_ptr<const AudioClip>;
+
+// A player on a scene object: clip, volume, loop, play, pause, stop.
+class AudioSource : public Component {
+ public:
+  ClipPtr clip;
+  float volume = 1;
+  bool loop = false;
+  void Play();
+  void Pause();
+  void UnPause();
+  void Stop();
+  bool IsPlaying() const { return playing_ && !paused_; }
+  ~AudioSource() override;
+  // Mixer internals.
+  size_t cursor = 0;
+  bool playing_ = false, paused_ = false;
+};
+
+class Mixer {
+ public:
+  static constexpr int kRate = 48000;
+  // Adds the next frames of every playing source into out (stereo interleaved), after
+  // zeroing it. Finished one-shot sources stop.
+  void Mix(float* out, int frames);
+  float masterVolume = 1;
+  // Told of every Play (clip name and volume); the headless back end records it.
+  std::function<void(const std::string&, float)> onPlay;
+  // Engine internals.
+  void Add(AudioSource* s);
+  void Remove(AudioSource* s);
+  void Reset() { sources_.clear(); onPlay = nullptr; }
+
+ private:
+  std::vector<AudioSource*> sources_;
+};
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+// The orthographic world camera: screen, viewport and world conversions.
+#pragma once
+
+#include "engine/math.h"
+
+namespace eng {
+
+// Screen pixels have their origin at the top-left; viewport coordinates run 0..1 from the
+// bottom-left; world y grows upwards.
+class Camera {
+ public:
+  Vec3 position;              // world centre of the view (z is ignored)
+  float orthographicSize = 6.4f;  // half of the visible height, in world units
+  Color background = Color::Bytes(0, 0, 0);
+  int screenWidth = 720, screenHeight = 1280;
+
+  float PixelsPerUnit() const { return screenHeight / (2.f * orthographicSize); }
+  float Aspect() const { return static_cast<float>(screenWidth) / static_cast<float>(screenHeight); }
+  Vec3 ScreenToWorldPoint(Vec2 screen) const {
+    const float ppu = PixelsPerUnit();
+    return {position.x + (screen.x - screenWidth * 0.5f) / ppu, position.y - (screen.y - screenHeight * 0.5f) / ppu, 0};
+  }
+  Vec2 WorldToScreenPoint(Vec3 world) const {
+    const float ppu = PixelsPerUnit();
+    return {screenWidth * 0.5f + (world.x - position.x) * ppu, screenHeight * 0.5f - (world.y - position.y) * ppu};
+  }
+  Vec3 ViewportToWorldPoint(Vec2 vp) const {
+    return ScreenToWorldPoint({vp.x * screenWidth, (1.f - vp.y) * screenHeight});
+  }
+  Vec2 WorldToViewportPoint(Vec3 world) const {
+    Vec2 s = WorldToScreenPoint(world);
+    return {s.x / screenWidth, 1.f - s.y / screenHeight};
+  }
+};
+
+}  // namespace eng

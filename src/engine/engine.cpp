@@ -1,0 +1,169 @@
+// The frame step, the object registry and engine-wide helpers.
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/text.h"
+#include "engine/timer.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+Engine& Engine::Get() {
+  static Engine e;
+  return e;
+}
+
+void Log(const std::string& line) {
+  if (E().logSink)
+    E().logSink(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::vector<Object*> Engine::Roots() const {
+  std::vector<Object*> r;
+  for (auto& o : objects)
+    if (!o->Parent() && !o->Destroyed()) r.push_back(o.get());
+  return r;
+}
+
+Object* FindObject(const std::string& name) {
+  for (auto& o : E().objects)
+    if (o->name == name && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<Object*> FindObjectsWithTag(const std::string& tag) {
+  std::vector<Object*> r;
+  for (auto& o : E().objects)
+    if (o->tag == tag && o->ActiveInHierarchy()) r.push_back(o.get());
+  return r;
+}
+
+void Engine::RunBehaviours() {
+  const size_t n = objects.size();
+  std::vector<Component*> ready;
+  for (size_t i = 0; i < n; ++i) {
+    Object* o = objects[i].get();
+    if (!o->ActiveInHierarchy()) continue;
+    for (auto& c : o->Components())
+      if (c->enabled && c->awoken && !c->started) ready.push_back(c.get());
+  }
+  // Start may destroy other objects; a destroyed object's components are skipped.
+  for (Component* c : ready) {
+    if (c->gameObject->Destroyed() || c->started) continue;
+    c->started = true;
+    c->Start();
+  }
+  std::vector<Component*> update;
+  for (size_t i = 0; i < n && i < objects.size(); ++i) {
+    Object* o = objects[i].get();
+    if (!o->ActiveInHierarchy()) continue;
+    for (auto& c : o->Components())
+      if (c->enabled && c->started) update.push_back(c.get());
+  }
+  for (Component* c : update) {
+    // Components are owned by their objects, which live until FlushDestroyed.
+    if (c->gameObject->Destroyed() || !c->enabled || !c->gameObject->ActiveInHierarchy()) continue;
+    c->Update();
+  }
+}
+
+void Engine::FlushDestroyed() {
+  for (int guard = 0; guard < 64 && !pendingDestroy.empty(); ++guard) {
+    pendingDestroy.clear();
+    std::vector<std::shared_ptr<Object>> dead;
+    for (auto& o : objects)
+      if (o->Destroyed()) dead.push_back(o);
+    for (auto& o : dead)
+      for (auto& c : o->Components()) c->OnDestroy();
+    for (auto& o : dead) {
+      Object* p = o->Parent();
+      if (p && !p->Destroyed()) o->DetachFromParent();
+    }
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [](auto& o) { return o->Destroyed(); }), objects.end());
+    // dead releases the objects here; OnDestroy may have queued more.
+  }
+}
+
+void Engine::Step(float dt) {
+  clock.unscaledDeltaTime = dt;
+  clock.deltaTime = dt * clock.timeScale;
+  clock.unscaledTime += dt;
+  clock.time += clock.deltaTime;
+  ++clock.frameCount;
+
+  input.BeginFrame();
+  ui::ProcessInput();
+  RunBehaviours();
+  timer::StepAll(clock.deltaTime, clock.unscaledDeltaTime);
+  tween::StepAll(clock.deltaTime, clock.unscaledDeltaTime);
+  FlushDestroyed();
+  scenes.ApplyPending();
+  FlushDestroyed();
+  BuildDrawList();
+}
+
+void Engine::BroadcastApplicationPause(bool paused) {
+  const size_t n = objects.size();
+  for (size_t i = 0; i < n && i < objects.size(); ++i) {
+    Object* o = objects[i].get();
+    if (o->Destroyed() || !o->ActiveInHierarchy()) continue;
+    for (size_t k = 0; k < o->Components().size(); ++k) {
+      Component* c = o->Components()[k].get();
+      if (c->enabled && c->awoken) c->OnApplicationPause(paused);
+    }
+  }
+}
+
+void Engine::Reset() {
+  for (auto& o : objects) o->MarkDestroyed();
+  pendingDestroy.push_back(nullptr);
+  FlushDestroyed();
+  objects.clear();
+  pendingDestroy.clear();
+  timer::ResetAll();
+  tween::ResetAll();
+  clock = Clock();
+  input.Reset();
+  camera = Camera();
+  random.Seed(1);
+  scenes.Clear();
+  mixer.Reset();
+  drawList = DrawList();
+}
+
+bool Scenes::Load(const std::string& name) {
+  if (!Has(name)) {
+    Log("Scene not found: " + name);
+    return false;
+  }
+  pending_ = name;
+  return true;
+}
+
+bool Scenes::LoadNow(const std::string& name) {
+  if (!Has(name)) {
+    Log("Scene not found: " + name);
+    return false;
+  }
+  pending_ = name;
+  ApplyPending();
+  return true;
+}
+
+void Scenes::ApplyPending() {
+  if (pending_.empty()) return;
+  std::string name;
+  name.swap(pending_);
+  for (Object* r : E().Roots())
+    if (!r->keepOnLoad) Destroy(r);
+  E().FlushDestroyed();
+  active_ = name;
+  builders_[name]();
+}
+
+}  // namespace eng

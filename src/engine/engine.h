@@ -1,0 +1,65 @@
+// The engine: one clock, input, camera, random generator, scenes, mixer and the frame step.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/camera.h"
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+
+namespace eng {
+
+class Engine {
+ public:
+  static Engine& Get();
+
+  Clock clock;
+  Input input;
+  Camera camera;
+  Random random;
+  Scenes scenes;
+  Mixer mixer;
+  DrawList drawList;
+  // Where warnings go (the platform log); stderr when unset.
+  std::function<void(const std::string&)> logSink;
+
+  // One frame of dt seconds of real time: input, UI events, Start and Update of behaviours,
+  // timers, tweens, deferred destroys, a pending scene load, then the draw list.
+  void Step(float dt);
+  // Tells every behaviour that the application was paused (true) or resumed (false).
+  void BroadcastApplicationPause(bool paused);
+  // Rebuilds drawList for the camera's screen size.
+  void BuildDrawList();
+  // Destroys every object at once and returns clock, input, random, tweens and timers to
+  // their start values (tests).
+  void Reset();
+
+  // --- object registry (engine internals)
+  std::vector<std::shared_ptr<Object>> objects;  // creation order
+  std::vector<Object*> pendingDestroy;
+  void Register(std::shared_ptr<Object> o) { objects.push_back(std::move(o)); }
+  void FlushDestroyed();
+  // Root objects in creation order.
+  std::vector<Object*> Roots() const;
+
+ private:
+  void RunBehaviours();
+};
+
+inline Engine& E() { return Engine::Get(); }
+// Writes a line to the platform log.
+void Log(const std::string& line);
+// The first active object with this name anywhere, or null.
+Object* FindObject(const std::string& name);
+// Every active object with this tag.
+std::vector<Object*> FindObjectsWithTag(const std::string& tag);
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+// Touch input (the first finger, from touch or mouse), the back key and text entry.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "engine/math.h"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Screen positions are pixels with the origin at the top-left corner, y growing down.
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// Back ends feed raw pointer events at any time; the engine turns them into at most one
+// phase change of the first touch per frame, so a quick tap still shows Began, then Ended.
+class Input {
+ public:
+  // --- read by the game, valid for the current frame
+  int TouchCount() const { return hasTouch_ ? 1 : 0; }
+  const Touch& GetTouch(int /*index*/) const { return touch_; }
+  bool BackPressed() const { return back_; }
+  // Marks this frame's back key as handled (a focused text field took it).
+  void ConsumeBack() { back_ = false; }
+  // Text typed this frame (UTF-8) and the number of backspaces.
+  const std::string& TextTyped() const { return text_; }
+  int Backspaces() const { return backspaces_; }
+
+  // --- fed by back ends (screen pixels)
+  void PointerDown(Vec2 p) { queue_.push_back({Kind::Down, p}); }
+  void PointerMove(Vec2 p) { queue_.push_back({Kind::Move, p}); }
+  void PointerUp(Vec2 p) { queue_.push_back({Kind::Up, p}); }
+  void PointerCancel() { queue_.push_back({Kind::Cancel, touch_.position}); }
+  void BackKey() { backQueued_ = true; }
+  void TypeText(const std::string& utf8) { textQueued_ += utf8; }
+  void Backspace() { ++backspacesQueued_; }
+  bool PointerIsDown() const { return down_; }
+
+  // Called once at the start of every frame.
+  void BeginFrame();
+  void Reset() { *this = Input(); }
+
+ private:
+  enum class Kind { Down, Move, Up, Cancel };
+  struct Event {
+    Kind kind;
+    Vec2 pos;
+  };
+  std::deque<Event> queue_;
+  Touch touch_;
+  bool hasTouch_ = false;
+  bool down_ = false;  // the finger is down after the events applied so far
+  bool back_ = false, backQueued_ = false;
+  std::string text_, textQueued_;
+  int backspaces_ = 0, backspacesQueued_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,172 @@
+// Scene objects: name, tag, active state, parent and children, transform, components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+class Object;
+
+// A component attached to one scene object. Lifecycle methods are called by the engine:
+// Awake when the component first exists on an active object, Start before its first
+// Update, Update once a frame while enabled and active, OnApplicationPause on pause and
+// resume, OnDestroy when its object is destroyed.
+class Component {
+ public:
+  virtual ~Component() = default;
+  Object* gameObject = nullptr;
+  // A disabled component gets no Start or Update; drawables are not drawn.
+  bool enabled = true;
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnDestroy() {}
+  // A copy for Instantiate; components that return null are not copied.
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+
+  // Engine bookkeeping.
+  bool awoken = false;
+  bool started = false;
+};
+
+// Mixin that makes a component copyable by Instantiate through its copy constructor.
+// References to other scene objects are not remapped: copies resolve them in Awake.
+template <class Derived, class Base = Component>
+class Copyable : public Base {
+ public:
+  std::unique_ptr<Component> Clone() const override {
+    auto c = std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    c->gameObject = nullptr;
+    c->awoken = c->started = false;
+    return c;
+  }
+};
+
+// A handle to a scene object that reads as null once the object has been destroyed.
+class ObjRef {
+ public:
+  ObjRef() = default;
+  ObjRef(Object* o);  // NOLINT: implicit by design, a handle is made from a pointer
+  Object* get() const;
+  Object* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const ObjRef& o) const { return get() == o.get(); }
+
+ private:
+  std::weak_ptr<Object> ref_;
+};
+
+// A handle to a component of a scene object; null once the object is destroyed.
+template <class T>
+class CompRef {
+ public:
+  CompRef() = default;
+  CompRef(T* c) : obj_(c ? c->gameObject : nullptr), comp_(c) {}  // NOLINT
+  T* get() const { return obj_ ? comp_ : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  ObjRef obj_;
+  T* comp_ = nullptr;
+};
+
+// One node of the scene: named, tagged, with a transform relative to its parent.
+class Object : public std::enable_shared_from_this<Object> {
+ public:
+  std::string name;
+  std::string tag;
+
+  // Creation serial number, unique in the run; ties in drawing and hit tests go to the later one.
+  uint64_t Serial() const { return serial_; }
+
+  // --- hierarchy
+  Object* Parent() const { return parent_; }
+  const std::vector<Object*>& Children() const { return children_; }
+  // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+  void SetParent(Object* parent, bool worldPositionStays = true);
+  // The first direct child with this name, or null.
+  Object* Find(const std::string& childName) const;
+  // Depth-first search of the subtree (excluding this object) for a name.
+  Object* FindDeep(const std::string& childName) const;
+
+  // --- active state
+  bool ActiveSelf() const { return active_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+  bool Destroyed() const { return destroyed_; }
+
+  // --- transform. Rotation is Euler degrees; x and y turn about the screen axes (drawn as a squash).
+  Vec3 localPosition;
+  Vec3 localEuler;
+  Vec3 localScale = Vec3::One();
+  Vec3 Position() const;                 // world position
+  void SetPosition(Vec3 world);
+  Vec3 Euler() const;                    // world rotation (sum of the chain)
+  void SetEuler(Vec3 world);
+  Vec3 LossyScale() const;               // world scale (product of the chain)
+  // World point of a local point, and back.
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // --- components
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren() const {  // this object first, then depth first
+    if (auto* t = GetComponent<T>()) return t;
+    for (Object* ch : children_)
+      if (auto* t = ch->GetComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  // Engine internals.
+  explicit Object(std::string n);
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  void Attach(std::unique_ptr<Component> c);
+  void AwakePending();  // wakes components of this subtree once it is active
+  void MarkDestroyed();
+  void DetachFromParent();
+  bool keepOnLoad = false;
+
+ private:
+  uint64_t serial_;
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_ = true;
+  bool destroyed_ = false;
+};
+
+// Creates an active object at the root or under parent (local transform identity).
+Object* CreateObject(const std::string& name, Object* parent = nullptr);
+// Copies an object with its copyable components and its children, under parent.
+// The copy keeps the template's name, tag, local transform and active state.
+Object* Instantiate(const Object* original, Object* parent = nullptr);
+// Destroys the object and its children at the end of the frame; handles read null at once.
+void Destroy(Object* obj);
+// Keeps a root object alive across scene loads.
+void DontDestroyOnLoad(Object* obj);
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+// Textures and the per-frame draw list handed to a back end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+// An RGBA8 picture (straight alpha, rows top to bottom). A back end uploads it once per version.
+struct Texture {
+  Texture(int w, int h);
+  const uint64_t id;      // unique in the run
+  const int width, height;
+  std::vector<uint8_t> rgba;
+  uint32_t version = 1;   // bump after editing rgba
+  bool smooth = true;     // bilinear sampling
+  std::string name;
+  // Pixel (x, y) from the top-left.
+  uint8_t* At(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+using TexturePtr = std::shared_ptr<Texture>;
+TexturePtr MakeTexture(int w, int h, const std::string& name = "");
+// The 1x1 white picture used for plain coloured quads.
+const TexturePtr& WhiteTexture();
+
+// One vertex in screen pixels (origin top-left), texture coordinates 0..1 and a tint.
+struct Vertex {
+  float x, y;
+  float u, v;
+  uint8_t r, g, b, a;
+};
+
+// A run of triangles (three vertices each) drawn with one texture.
+struct DrawBatch {
+  TexturePtr texture;
+  uint32_t first = 0;  // first vertex
+  uint32_t count = 0;  // vertex count, a multiple of 3
+};
+
+// Everything to draw this frame, in order, over a clear colour. Blending is straight alpha.
+struct DrawList {
+  int width = 0, height = 0;
+  Color clear = Color::Bytes(0, 0, 0);
+  std::vector<Vertex> vertices;
+  std::vector<DrawBatch> batches;
+
+  void Clear(int w, int h, Color c);
+  // A quad from four corners (screen px) in order top-left, top-right, bottom-right, bottom-left.
+  void Quad(const TexturePtr& tex, const Vec2 corners[4], const Vec2 uv[4], Color tint);
+  // An axis-aligned quad with the whole texture.
+  void Rect(const TexturePtr& tex, float x, float y, float w, float h, Color tint);
+};
+
+// Draws a draw list into an RGBA8 buffer of its size (software, deterministic).
+void Rasterize(const DrawList& list, std::vector<uint8_t>& rgba);
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+// Text layout over fonts baked with stb_truetype from the TTF bytes the app provides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/sprite.h"
+
+namespace eng {
+
+// One glyph quad in pixels relative to the line's start at the baseline, with its atlas.
+struct GlyphQuad {
+  float x0, y0, x1, y1;  // y grows down
+  float s0, t0, s1, t1;
+  TexturePtr atlas;
+};
+
+namespace text {
+// Hands the engine its font (a TTF file's bytes). False when they are not a font.
+bool LoadFont(std::vector<uint8_t> ttf);
+bool HasFont();
+// Lays out one line of UTF-8 text at a pixel height; returns its advance width in pixels.
+float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQuad>& out);
+// Width in pixels of a line at a pixel height.
+float MeasureLine(const std::string& utf8, float pixelHeight);
+// Appends text to a draw list: lines split at '\n', aligned about x, centred vertically on y.
+void Draw(DrawList& list, const std::string& utf8, float x, float y, float pixelHeight, Align align, Color color,
+          float angleDeg = 0);
+void Reset();
+}  // namespace text
+
+}  // namespace eng

@@ -1,0 +1,125 @@
+// Timers: a small table advanced by the frame step, fired in due order.
+#include "engine/timer.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+struct Timer {
+  uint64_t id;
+  ObjRef owner;
+  const Component* comp = nullptr;  // set for named repeating timers
+  std::string name;
+  float remaining;  // until the next firing
+  float interval;   // < 0 for one-shot
+  TimeKind kind;
+  std::function<void()> fn;
+  bool dead = false;
+};
+
+std::map<uint64_t, Timer>& Table() {
+  static std::map<uint64_t, Timer> t;
+  return t;
+}
+uint64_t g_next = 0;
+
+}  // namespace
+
+TimerRef::operator bool() const {
+  auto it = Table().find(id);
+  return it != Table().end() && !it->second.dead;
+}
+
+namespace timer {
+
+TimerRef After(Object* owner, float delay, std::function<void()> fn, TimeKind kind) {
+  const uint64_t id = ++g_next;
+  Table().emplace(id, Timer{id, ObjRef(owner), nullptr, {}, std::max(0.f, delay), -1.f, kind, std::move(fn)});
+  return {id};
+}
+
+TimerRef Repeat(Component* owner, const std::string& name, float first, float interval, std::function<void()> fn,
+                TimeKind kind) {
+  const uint64_t id = ++g_next;
+  Table().emplace(id, Timer{id, ObjRef(owner ? owner->gameObject : nullptr), owner, name, std::max(0.f, first),
+                            std::max(1e-4f, interval), kind, std::move(fn)});
+  return {id};
+}
+
+void Cancel(TimerRef t) {
+  auto it = Table().find(t.id);
+  if (it != Table().end()) it->second.dead = true;
+}
+
+void CancelNamed(const Component* owner, const std::string& name) {
+  for (auto& [id, t] : Table())
+    if (t.comp == owner && owner && (name.empty() || t.name == name)) t.dead = true;
+}
+
+bool IsNamedRunning(const Component* owner, const std::string& name) {
+  for (auto& [id, t] : Table())
+    if (!t.dead && t.comp == owner && t.name == name && t.owner) return true;
+  return false;
+}
+
+void StepAll(float scaledDt, float unscaledDt) {
+  auto& table = Table();
+  // Each timer's firings this frame, as fractions of the frame, fired in that order.
+  struct Due {
+    float at;  // 0..1 of the frame
+    uint64_t id;
+  };
+  std::vector<Due> due;
+  std::vector<uint64_t> alive;
+  for (auto& [id, t] : table) {
+    if (t.dead || !t.owner) {
+      t.dead = true;
+      continue;
+    }
+    const float dt = t.kind == TimeKind::Scaled ? scaledDt : unscaledDt;
+    if (t.remaining <= dt) due.push_back({dt > 0 ? t.remaining / dt : 0.f, id});
+    t.remaining -= dt;
+  }
+  // Timers created while firing count from the next frame.
+  while (!due.empty()) {
+    auto first = std::min_element(due.begin(), due.end(), [](const Due& a, const Due& b) {
+      return a.at < b.at || (a.at == b.at && a.id < b.id);
+    });
+    Due d = *first;
+    due.erase(first);
+    auto it = table.find(d.id);
+    if (it == table.end() || it->second.dead || !it->second.owner) continue;
+    Timer& t = it->second;
+    std::function<void()> fn = t.fn;  // the call may cancel or add timers
+    const float dt = t.kind == TimeKind::Scaled ? scaledDt : unscaledDt;
+    if (t.interval < 0) {
+      t.dead = true;
+    } else {
+      t.remaining += t.interval;
+      if (t.remaining <= 0) due.push_back({dt > 0 ? 1.f + t.remaining / dt : 1.f, d.id});
+    }
+    if (fn) fn();
+  }
+  for (auto it = table.begin(); it != table.end();) {
+    if (it->second.dead)
+      it = table.erase(it);
+    else
+      ++it;
+  }
+}
+
+void ResetAll() { Table().clear(); }
+
+size_t Count() {
+  size_t n = 0;
+  for (auto& [id, t] : Table())
+    if (!t.dead) ++n;
+  return n;
+}
+
+}  // namespace timer
+}  // namespace eng

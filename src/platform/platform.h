@@ -1,0 +1,67 @@
+// The game's window on the outside world: preferences, folders, device id, log, quit,
+// and the host interface every back end (headless, desktop, web) implements.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/render.h"
+
+namespace plat {
+
+// The platform's small key-value preference store (text values).
+class Preferences {
+ public:
+  virtual ~Preferences() = default;
+  virtual bool HasKey(const std::string& key) const = 0;
+  virtual std::string GetString(const std::string& key, const std::string& defaultValue) const = 0;
+  virtual void SetString(const std::string& key, const std::string& value) = 0;
+  // Makes the values written so far persistent.
+  virtual void Save() = 0;
+};
+
+// What the game may use of the platform, set up by the app before the first scene.
+struct Services {
+  Preferences* preferences = nullptr;
+  std::string dataDir;      // persistent, writable, survives restarts
+  std::string cacheDir;     // temporary files
+  std::string resourceDir;  // read-only game resources (assets/)
+  std::string deviceId;     // made once per install and kept
+  // Writes a line to the platform log (stderr, the browser console, or a test's capture).
+  std::function<void(const std::string&)> log;
+  // Called after a file in dataDir was written (the web build syncs its storage).
+  std::function<void()> dataWritten;
+  // Ends the application at the end of the frame.
+  std::function<void()> quit;
+};
+
+// The services of this run. Tests and the app install their own.
+Services& Current();
+void Log(const std::string& line);
+
+// Events a back end saw since the last poll.
+struct HostEvents {
+  bool quit = false;    // the window was closed or the app is ending
+  bool paused = false;  // the application went to the background (minimised, page hidden)
+  bool resumed = false;
+};
+
+// A back end: gives the engine its screen, input and audio, and shows its frames.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Drawable size in pixels (touch positions use the same pixels).
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Feeds input and reports window and application events.
+  virtual void Poll(eng::Input& input, HostEvents& events) = 0;
+  // Shows a frame.
+  virtual void Present(const eng::DrawList& list) = 0;
+  // Pulls as much mixed audio as the device wants now.
+  virtual void FeedAudio(eng::Mixer& mixer) = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,117 @@
+// The desktop back end: an SDL2 window (or an offscreen surface), its renderer, input and audio queue.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
+union SDL_Event;
+
+namespace plat::sdl {
+
+// How the host shows its frames.
+struct HostOptions {
+  // Draw into a software RGBA32 surface with no window (tests, screenshots, no display needed).
+  bool offscreen = false;
+  // Use SDL's software renderer even in a window (pixel-exact screenshots).
+  bool softwareRenderer = false;
+  // Open an audio device; false keeps the host silent.
+  bool audio = true;
+};
+
+class SdlHost : public Host {
+ public:
+  // The window's size in logical (window-manager) units when the caller asks for none.
+  static constexpr int kDefaultWidth = 450, kDefaultHeight = 800;
+  // Mixed audio kept waiting in the device queue, in frames at eng::Mixer::kRate (about 67 ms).
+  static constexpr int kQueueFrames = 3200;
+
+  explicit SdlHost(HostOptions options = {});
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Opens the window (width x height logical units, <= 0 for the defaults) or, offscreen, a
+  // surface of width x height pixels, and the audio device. On failure returns false and
+  // Error() says why in one line; audio problems never fail it (the host then runs silent).
+  bool Open(int width, int height, const std::string& title);
+  const std::string& Error() const { return error_; }
+
+  // Drawable size in pixels (on a high-DPI screen larger than the window's logical size).
+  int Width() const override { return drawW_; }
+  int Height() const override { return drawH_; }
+  void Poll(eng::Input& input, HostEvents& events) override;
+  void Present(const eng::DrawList& list) override;
+  // Tops the device queue up to about kQueueFrames of mixed audio; does nothing when silent.
+  void FeedAudio(eng::Mixer& mixer) override;
+
+  // Copies the last presented frame (offscreen mode only) as RGBA8 rows, top to bottom,
+  // Width() x Height() pixels. Returns false in window mode or before Open.
+  bool ReadPixels(std::vector<uint8_t>& rgba) const;
+
+  // The renderer in use ("software", "opengl", ...), empty before Open.
+  std::string RendererName() const;
+  // The audio driver in use ("pulseaudio", "dummy", ...), empty when silent.
+  const std::string& AudioDriver() const { return audioDriver_; }
+  // Mixed audio waiting in the device queue, in frames; 0 when silent.
+  int QueuedAudioFrames() const;
+  // Number of textures currently uploaded (tests read it to see dead textures dropped).
+  size_t CachedTextures() const { return textures_.size(); }
+  // The SDL window, null offscreen (for the app's own window calls).
+  SDL_Window* Window() const { return window_; }
+
+ private:
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    uint32_t version = 0;
+    bool smooth = false;
+    std::weak_ptr<eng::Texture> source;
+  };
+
+  bool OpenWindow(int width, int height, const std::string& title);
+  bool OpenOffscreen(int width, int height);
+  void OpenAudio();
+  void CloseAudio();
+  void UpdateSize();
+  void HandleEvent(const SDL_Event& e, eng::Input& input, HostEvents& events);
+  eng::Vec2 MouseToDrawable(int x, int y) const;
+  SDL_Texture* TextureFor(const eng::TexturePtr& t);
+  void DropDeadTextures();
+  void DropAllTextures();
+
+  HostOptions options_;
+  std::string error_;
+  uint32_t sdlSystems_ = 0;  // SDL subsystems this host initialised (and quits)
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int drawW_ = 0, drawH_ = 0;
+  std::unordered_map<uint64_t, CachedTexture> textures_;
+  std::vector<SDL_Vertex> vertices_;  // reused every frame
+  bool geometryErrorLogged_ = false;
+
+  // The one pointer the game sees comes from the left mouse button or the first finger.
+  enum class Pointer { None, Mouse, Finger };
+  Pointer pointer_ = Pointer::None;
+  int64_t finger_ = 0;  // SDL_FingerID of the followed finger
+  eng::Vec2 pointerPos_;
+
+  bool minimised_ = false, focused_ = true;
+
+  uint32_t audioDevice_ = 0;
+  bool audioSubsystem_ = false;
+  std::string audioDriver_;
+  std::vector<float> mixBuffer_;
+  bool audioErrorLogged_ = false;
+};
+
+}  // namespace plat::sdl

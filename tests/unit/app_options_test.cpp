@@ -1,0 +1,87 @@
+// The command line and the input script: what is accepted and the one-line errors.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+
+namespace {
+
+TEST(AppOptionsTest, AcceptsEveryOptionInBothForms) {
+  app::Options o;
+  std::string error;
+  ASSERT_TRUE(app::ParseOptions({"--headless", "--size", "1080x2400", "--frames=90", "--seed", "7", "--data-dir", "/tmp/x",
+                                 "--script", "s.txt", "--screenshot", "out.png"},
+                                o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.width, 1080);
+  EXPECT_EQ(o.height, 2400);
+  EXPECT_EQ(o.frames, 90);
+  ASSERT_TRUE(o.seed.has_value());
+  EXPECT_EQ(*o.seed, 7u);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.scriptFile, "s.txt");
+  EXPECT_EQ(o.screenshot, "out.png");
+}
+
+TEST(AppOptionsTest, RejectsBadOptionsWithOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--size", "720"}, "--size"},
+      {{"--size", "0x100"}, "--size"},
+      {{"--size", "720x1280x3"}, "--size"},
+      {{"--frames", "0"}, "--frames"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--screenshot", "out.jpg"}, "--screenshot"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--headless=yes"}, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    app::Options o;
+    std::string error;
+    EXPECT_FALSE(app::ParseOptions(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(AppOptionsTest, ScriptsParseEventsAndSkipComments) {
+  std::vector<app::ScriptEvent> ev;
+  std::string error;
+  ASSERT_TRUE(app::ParseScript("# a tap\n10 down 360 640\r\n\n12 move 361.5 641\n14 up 362 642\n20 back\n30 pause\n"
+                               "31 resume\n   # indented comment\n",
+                               ev, error))
+      << error;
+  ASSERT_EQ(ev.size(), 6u);
+  EXPECT_EQ(ev[0].frame, 10);
+  EXPECT_EQ(ev[0].kind, app::ScriptEvent::Kind::Down);
+  EXPECT_FLOAT_EQ(ev[1].x, 361.5f);
+  EXPECT_EQ(ev[2].kind, app::ScriptEvent::Kind::Up);
+  EXPECT_EQ(ev[3].kind, app::ScriptEvent::Kind::Back);
+  EXPECT_EQ(ev[4].kind, app::ScriptEvent::Kind::Pause);
+  EXPECT_EQ(ev[5].kind, app::ScriptEvent::Kind::Resume);
+}
+
+TEST(AppOptionsTest, ABadScriptLineIsNamed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"1 down 1 2\nx down 1 2\n", "line 2"},
+      {"1 down 1\n", "line 1"},
+      {"1 tap 1 2\n", "unknown event 'tap'"},
+      {"1 back now\n", "line 1"},
+      {"0 back\n", "line 1"},
+      {"# ok\n\n5 up a b\n", "line 3"},
+  };
+  for (auto& [text, mention] : cases) {
+    std::vector<app::ScriptEvent> ev;
+    std::string error;
+    EXPECT_FALSE(app::ParseScript(text, ev, error)) << text;
+    EXPECT_NE(error.find(mention), std::string::npos) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Scene objects: hierarchy, transforms, lifecycle order, copies, deferred destroy, scenes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/sprite.h"
+#include "engine/timer.h"
+
+namespace {
+
+class ObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { eng::E().Reset(); }
+  void TearDown() override { eng::E().Reset(); }
+};
+
+std::vector<std::string> g_log;
+
+class Probe : public eng::Copyable<Probe, eng::Behaviour> {
+ public:
+  std::string id;
+  explicit Probe(std::string i = "") : id(std::move(i)) {}
+  void Awake() override { g_log.push_back(id + ".Awake"); }
+  void Start() override { g_log.push_back(id + ".Start"); }
+  void Update() override { g_log.push_back(id + ".Update"); }
+  void OnApplicationPause(bool p) override { g_log.push_back(id + (p ? ".Pause" : ".Resume")); }
+  void OnDestroy() override { g_log.push_back(id + ".OnDestroy"); }
+};
+
+bool Near(eng::Vec3 a, eng::Vec3 b) {
+  return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+}
+
+TEST_F(ObjectTest, WorldTransformFollowsTheChainAndReparentingKeepsWorldPosition) {
+  eng::Object* a = eng::CreateObject("a");
+  a->localPosition = {1, 2, 3};
+  a->localScale = {2, 2, 1};
+  a->localEuler = {0, 0, 90};
+  eng::Object* b = eng::CreateObject("b", a);
+  b->localPosition = {1, 0, 0};
+  // Scaled by 2 then turned a quarter: (1,0) -> (2,0) -> (0,2), plus the parent's offset.
+  EXPECT_TRUE(Near(b->Position(), {1, 4, 3}));
+  EXPECT_FLOAT_EQ(b->Euler().z, 90);
+  EXPECT_FLOAT_EQ(b->LossyScale().x, 2);
+
+  eng::Object* c = eng::CreateObject("c");
+  c->localPosition = {-5, 0, 0};
+  b->SetParent(c);  // keeps the world position
+  EXPECT_TRUE(Near(b->Position(), {1, 4, 3}));
+  EXPECT_TRUE(Near(b->localPosition, {6, 4, 3}));
+  EXPECT_FLOAT_EQ(b->Euler().z, 90);
+  EXPECT_FLOAT_EQ(b->LossyScale().x, 2);
+  EXPECT_TRUE(a->Children().empty());
+  ASSERT_EQ(c->Children().size(), 1u);
+
+  b->SetParent(a, false);  // keeps the local values instead
+  EXPECT_TRUE(Near(b->localPosition, {6, 4, 3}));
+
+  b->SetPosition({0, 0, 0});
+  EXPECT_TRUE(Near(b->Position(), {0, 0, 0}));
+  // A cycle is refused.
+  a->SetParent(b);
+  EXPECT_EQ(a->Parent(), nullptr);
+}
+
+TEST_F(ObjectTest, LifecycleRunsAwakeAtOnceStartBeforeFirstUpdateAndDestroyAtFrameEnd) {
+  g_log.clear();
+  eng::Object* o = eng::CreateObject("o");
+  o->AddComponent<Probe>("p");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.Awake"}));
+  eng::E().Step(1.f / 60);
+  eng::E().Step(1.f / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.Awake", "p.Start", "p.Update", "p.Update"}));
+
+  g_log.clear();
+  eng::ObjRef ref(o);
+  eng::Destroy(o);
+  EXPECT_FALSE(ref);  // handles read null at once
+  EXPECT_TRUE(g_log.empty());
+  eng::E().Step(1.f / 60);  // no Update after destroy; OnDestroy at the end of the frame
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnDestroy"}));
+  EXPECT_TRUE(eng::E().objects.empty());
+}
+
+TEST_F(ObjectTest, InactiveObjectsWakeWhenActivatedAndGetNoUpdates) {
+  g_log.clear();
+  eng::Object* parent = eng::CreateObject("parent");
+  parent->SetActive(false);
+  eng::Object* child = eng::CreateObject("child", parent);
+  child->AddComponent<Probe>("c");
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  eng::E().Step(1.f / 60);
+  EXPECT_TRUE(g_log.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"c.Awake"}));
+  eng::E().Step(1.f / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"c.Awake", "c.Start", "c.Update"}));
+  eng::E().BroadcastApplicationPause(true);
+  EXPECT_EQ(g_log.back(), "c.Pause");
+}
+
+TEST_F(ObjectTest, InstantiateCopiesTheTreeAndWakesTheCopyOnce) {
+  g_log.clear();
+  eng::Object* tmpl = eng::CreateObject("Tmpl");
+  tmpl->tag = "Block";
+  tmpl->localPosition = {1, 1, 0};
+  tmpl->AddComponent<eng::Sprite>()->size = {2, 3};
+  eng::Object* kid = eng::CreateObject("Kid", tmpl);
+  kid->AddComponent<Probe>("k");
+  eng::Object* hidden = eng::CreateObject("Hidden", tmpl);
+  hidden->SetActive(false);
+  tmpl->SetActive(false);
+  g_log.clear();
+
+  eng::Object* holder = eng::CreateObject("holder");
+  eng::Object* copy = eng::Instantiate(tmpl, holder);
+  EXPECT_EQ(copy->name, "Tmpl");
+  EXPECT_EQ(copy->tag, "Block");
+  EXPECT_FALSE(copy->ActiveSelf());  // copies keep the template's active state
+  EXPECT_TRUE(g_log.empty());
+  copy->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"k.Awake"}));
+  ASSERT_EQ(copy->Children().size(), 2u);
+  EXPECT_FALSE(copy->Find("Hidden")->ActiveSelf());
+  EXPECT_EQ(copy->GetComponent<eng::Sprite>()->size, (eng::Vec2{2, 3}));
+  EXPECT_NE(copy->GetComponent<eng::Sprite>(), tmpl->GetComponent<eng::Sprite>());
+  EXPECT_EQ(copy->Parent(), holder);
+  EXPECT_TRUE(Near(copy->Position(), {1, 1, 0}));
+}
+
+TEST_F(ObjectTest, DestroyTakesTheChildrenAndTheirTimersWithIt) {
+  eng::Object* a = eng::CreateObject("a");
+  eng::Object* b = eng::CreateObject("b", a);
+  int fired = 0;
+  eng::timer::After(b, 0.1f, [&] { ++fired; });
+  eng::Destroy(a);
+  for (int k = 0; k < 20; ++k) eng::E().Step(1.f / 60);
+  EXPECT_EQ(fired, 0);
+  EXPECT_TRUE(eng::E().objects.empty());
+}
+
+class Single : public eng::Behaviour, public eng::SingleInstance<Single> {
+ public:
+  void Awake() override { ClaimInstance(this); }
+};
+
+TEST_F(ObjectTest, ASecondSingleInstanceDestroysItsOwnObject) {
+  eng::Object* first = eng::CreateObject("first");
+  first->AddComponent<Single>();
+  eng::Object* second = eng::CreateObject("second");
+  second->AddComponent<Single>();
+  EXPECT_EQ(Single::instance.get(), first->GetComponent<Single>());
+  EXPECT_TRUE(second->Destroyed());
+  eng::Destroy(first);
+  eng::E().Step(1.f / 60);
+  EXPECT_FALSE(Single::instance);
+  eng::Object* third = eng::CreateObject("third");
+  third->AddComponent<Single>();
+  EXPECT_EQ(Single::instance.get(), third->GetComponent<Single>());
+}
+
+TEST_F(ObjectTest, SceneLoadsReplaceEverythingButKeptObjects) {
+  int built = 0;
+  eng::E().scenes.Register("A", [&] {
+    ++built;
+    eng::CreateObject("fromA");
+  });
+  eng::E().scenes.Register("B", [] { eng::CreateObject("fromB"); });
+  ASSERT_TRUE(eng::E().scenes.LoadNow("A"));
+  eng::Object* kept = eng::CreateObject("kept");
+  eng::DontDestroyOnLoad(kept);
+  EXPECT_TRUE(eng::E().scenes.Load("B"));
+  EXPECT_NE(eng::FindObject("fromA"), nullptr);  // loads wait for the end of the frame
+  eng::E().Step(1.f / 60);
+  EXPECT_EQ(eng::FindObject("fromA"), nullptr);
+  EXPECT_NE(eng::FindObject("fromB"), nullptr);
+  EXPECT_NE(eng::FindObject("kept"), nullptr);
+  EXPECT_EQ(eng::E().scenes.ActiveName(), "B");
+  EXPECT_FALSE(eng::E().scenes.Load("Nowhere"));
+  EXPECT_EQ(built, 1);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The draw list from the scene and the software rasterizer.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/sprite.h"
+#include "engine/text.h"
+#include "platform/files.h"
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::E().Reset();
+    eng::E().camera.screenWidth = 720;
+    eng::E().camera.screenHeight = 1280;
+    eng::E().camera.background = eng::Color::Bytes(0, 0, 0);
+  }
+  void TearDown() override { eng::E().Reset(); }
+  const uint8_t* Px(const std::vector<uint8_t>& rgba, int x, int y) { return &rgba[(y * 720 + x) * 4]; }
+};
+
+eng::Object* Square(const char* name, eng::Vec3 pos, eng::Color c, float size = 1) {
+  eng::Object* o = eng::CreateObject(name);
+  o->localPosition = pos;
+  auto* s = o->AddComponent<eng::Sprite>();
+  s->color = c;
+  s->size = {size, size};
+  return o;
+}
+
+TEST_F(RenderTest, SpritesLandWhereTheCameraMapsThemAndNearerZDrawsOnTop) {
+  Square("red", {0, 0, 1}, eng::Color(1, 0, 0), 2);
+  Square("green", {0, 0, 0}, eng::Color(0, 1, 0), 1);  // nearer
+  Square("off", {2, 3, 0}, eng::Color(0, 0, 1), 1);
+  eng::E().BuildDrawList();
+  std::vector<uint8_t> px;
+  eng::Rasterize(eng::E().drawList, px);
+  // World (0,0) is pixel (360,640); 100 pixels per unit at 720x1280.
+  EXPECT_EQ(Px(px, 360, 640)[1], 255);
+  EXPECT_EQ(Px(px, 360, 640)[0], 0);
+  EXPECT_EQ(Px(px, 360 + 80, 640)[0], 255);  // inside red only
+  EXPECT_EQ(Px(px, 360 + 120, 640)[0], 0);   // outside both
+  // (2,3) -> (560, 340)
+  EXPECT_EQ(Px(px, 560, 340)[2], 255);
+  EXPECT_EQ(Px(px, 560 + 55, 340)[2], 0);
+}
+
+TEST_F(RenderTest, HalfTransparentQuadsBlendOnceAcrossTheirDiagonal) {
+  Square("white", {0, 0, 1}, eng::Color(1, 1, 1), 3);
+  Square("half", {0, 0, 0}, eng::Color(0, 0, 0, 0.5f), 2);
+  eng::E().BuildDrawList();
+  std::vector<uint8_t> px;
+  eng::Rasterize(eng::E().drawList, px);
+  // Every pixel of the dark quad, the diagonal seam included, is blended exactly once.
+  for (int k = -90; k <= 90; k += 5) {
+    const uint8_t* p = Px(px, 360 + k, 640 + k);
+    EXPECT_NEAR(p[0], 128, 1) << k;
+  }
+  EXPECT_EQ(Px(px, 360 + 130, 640)[0], 255);
+}
+
+TEST_F(RenderTest, InactiveAndDisabledDrawablesAreSkipped) {
+  Square("a", {0, 0, 0}, eng::Color(1, 0, 0))->SetActive(false);
+  Square("b", {0, 0, 0}, eng::Color(1, 0, 0))->GetComponent<eng::Sprite>()->enabled = false;
+  Square("c", {0, 0, 0}, eng::Color(1, 0, 0, 0));
+  eng::E().BuildDrawList();
+  EXPECT_TRUE(eng::E().drawList.vertices.empty());
+}
+
+TEST_F(RenderTest, TexturedQuadsSampleTheirPicture) {
+  auto tex = eng::MakeTexture(2, 1);
+  tex->smooth = false;
+  const uint8_t left[4] = {255, 0, 0, 255}, right[4] = {0, 0, 255, 255};
+  std::copy(left, left + 4, tex->At(0, 0));
+  std::copy(right, right + 4, tex->At(1, 0));
+  eng::Object* o = Square("t", {0, 0, 0}, eng::Color::White(), 2);
+  o->GetComponent<eng::Sprite>()->picture = tex;
+  eng::E().BuildDrawList();
+  std::vector<uint8_t> px;
+  eng::Rasterize(eng::E().drawList, px);
+  EXPECT_EQ(Px(px, 300, 640)[0], 255);
+  EXPECT_EQ(Px(px, 420, 640)[2], 255);
+  // Flipped by a negative scale.
+  o->localScale = {-1, 1, 1};
+  eng::E().BuildDrawList();
+  eng::Rasterize(eng::E().drawList, px);
+  EXPECT_EQ(Px(px, 300, 640)[2], 255);
+}
+
+TEST_F(RenderTest, TextLabelsDrawGlyphsCentredOnTheirObject) {
+  std::string ttf;
+  ASSERT_TRUE(plat::files::ReadFile(std::string(PLORVANE_RES_DIR) + "/Fonts/DejaVuSans-Bold.ttf", ttf));
+  ASSERT_TRUE(eng::text::LoadFont(std::vector<uint8_t>(ttf.begin(), ttf.end())));
+  EXPECT_FALSE(eng::text::LoadFont({1, 2, 3}));
+  ASSERT_TRUE(eng::text::LoadFont(std::vector<uint8_t>(ttf.begin(), ttf.end())));
+  eng::Object* o = eng::CreateObject("label");
+  auto* t = o->AddComponent<eng::TextLabel>();
+  t->text = "HH";
+  t->fontSize = 1;
+  eng::E().BuildDrawList();
+  std::vector<uint8_t> px;
+  eng::Rasterize(eng::E().drawList, px);
+  int lit = 0, minX = 720, maxX = 0;
+  for (int y = 560; y < 720; ++y)
+    for (int x = 200; x < 520; ++x)
+      if (Px(px, x, y)[0] > 128) {
+        ++lit;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+  EXPECT_GT(lit, 500);
+  EXPECT_NEAR((minX + maxX) / 2.0, 360, 6);  // centred
+  const float w1 = eng::text::MeasureLine("HH", 100), w2 = eng::text::MeasureLine("HHHH", 100);
+  EXPECT_NEAR(w2, 2 * w1, 1);
+  // Unknown and malformed characters still lay out (as a stand-in glyph).
+  EXPECT_GT(eng::text::MeasureLine("\xff\xfe", 40), 0);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// Shared browser-test helpers: Debian's chromium as a phone, the game's state JSON, checks.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+
+// The chromium binary: $CHROMIUM, else the first chromium on PATH.
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try { return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim(); } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM)');
+}
+
+// A phone-sized context (390x844 CSS px at 3x) in a browser that makes no outside connections.
+export async function launchPhone() {
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--no-first-run', '--disable-quic'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({ executablePath: chromiumPath(), args });
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error' && !/favicon/.test(m.text())) problems.push(`console error: ${m.text()}`); });
+  return { browser, context, page, problems };
+}
+
+// The program's state JSON (plorvane_state), or null before the module is up.
+export async function readState(page) {
+  return page.evaluate(() => {
+    if (typeof Module === 'undefined' || !Module.ccall || !Module.calledRun) return null;
+    return JSON.parse(Module.ccall('plorvane_state', 'string'));
+  });
+}
+
+// Polls the state until pred(state) holds; throws with the last state seen after timeoutMs.
+export async function waitState(page, what, pred, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  for (;;) {
+    last = await readState(page).catch(() => null);
+    if (last && pred(last)) return last;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// Collects failed checks so one run reports all of them.
+export class Checks {
+  constructor() { this.failed = []; this.passed = 0; }
+  ok(cond, what, detail = '') {
+    if (cond) { this.passed++; console.log(`ok   ${what}`); } else { this.failed.push(what); console.log(`FAIL ${what} ${detail}`); }
+    return cond;
+  }
+  equal(actual, expected, what) {
+    return this.ok(JSON.stringify(actual) === JSON.stringify(expected), what,
+      `(got ${JSON.stringify(actual)}, want ${JSON.stringify(expected)})`);
+  }
+  // Exit code for the run: 1 when anything failed.
+  finish() {
+    console.log(this.failed.length ? `${this.failed.length} check(s) failed` : `all ${this.passed} checks passed`);
+    return this.failed.length ? 1 : 0;
+  }
+}
