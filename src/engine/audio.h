@@ -48,7 +48,11 @@ class Mixer {
   // Engine internals.
   void Add(AudioSource* s);
   void Remove(AudioSource* s);
-  void Reset() { sources_.clear(); onPlay = nullptr; }
+  void Reset() {
+    sources_.clear();
+    onPlay = nullptr;
+    masterVolume = 1;
+  }
 
  private:
   std::vector<AudioSource*> sources_;

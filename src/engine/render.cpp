@@ -67,8 +67,6 @@ void DrawList::Rect(const TexturePtr& tex, float x, float y, float w, float h, C
 
 namespace {
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
 // Corners of a w x h box centred at c, turned by deg (screen y grows down, so a positive
 // world angle turns counter-clockwise on screen).
 void Box(Vec2 c, float w, float h, float deg, Vec2 out[4]) {

@@ -93,6 +93,7 @@ TEST_F(BoardPreviewTest, EveryModeBuildsItsOwnBoardSize) {
     eng::E().Reset();
     Data::ResetAll();
     SettingsStore::Reset();
+    SettingsStore::Configure(dir + "/settings.dat");
     // A player who finished the first tutorial and last played this mode.
     SettingsStore::SetInt("Zumbar2KtHelp", 6);
     SettingsStore::SetInt("Zumbar2KtIDTypeGame", mode);

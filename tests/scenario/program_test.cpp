@@ -10,14 +10,14 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
   int code;
   std::string output;
 };
 
-Run RunProgram(const std::string& args) {
+Outcome RunProgram(const std::string& args) {
   const std::string cmd = std::string(PLORVANE_BIN) + " " + args + " 2>&1";
-  Run r{-1, {}};
+  Outcome r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[512];
@@ -35,7 +35,7 @@ std::string TempDir() {
 
 TEST(ProgramTest, BadOptionsPrintOneLineAndTheUsageWithCode2) {
   for (const char* args : {"--nope", "--size 12", "--frames", "--headless --screenshot x.bmp"}) {
-    Run r = RunProgram(args);
+    Outcome r = RunProgram(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_NE(r.output.find("plorvane: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("usage: plorvane"), std::string::npos) << r.output;
@@ -46,7 +46,7 @@ TEST(ProgramTest, ABadScriptLineStopsTheRunBeforeItStarts) {
   const std::string dir = TempDir();
   ASSERT_FALSE(dir.empty());
   ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/s.txt", "# ok\n5 down 10 10\n6 wiggle 1 1\n", nullptr));
-  Run r = RunProgram("--headless --data-dir " + dir + "/data --script " + dir + "/s.txt");
+  Outcome r = RunProgram("--headless --data-dir " + dir + "/data --script " + dir + "/s.txt");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
   // Nothing ran: no settings were written.
@@ -56,7 +56,7 @@ TEST(ProgramTest, ABadScriptLineStopsTheRunBeforeItStarts) {
 TEST(ProgramTest, AHeadlessRunWritesItsScreenshotAndSettingsIntoTheDataFolder) {
   const std::string dir = TempDir();
   ASSERT_FALSE(dir.empty());
-  Run r = RunProgram("--headless --frames 90 --seed 5 --data-dir " + dir + " --screenshot " + dir + "/shot.png");
+  Outcome r = RunProgram("--headless --frames 90 --seed 5 --data-dir " + dir + " --screenshot " + dir + "/shot.png");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string png;
   ASSERT_TRUE(plat::files::ReadFile(dir + "/shot.png", png));

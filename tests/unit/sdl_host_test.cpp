@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -188,6 +190,42 @@ TEST_F(SdlHostTest, TextureIsUploadedAgainOnlyWhenItsVersionChanges) {
   ASSERT_TRUE(host.ReadPixels(px));
   EXPECT_TRUE(Near(PixelAt(px, 8, 4, 4), {0, 255, 0, 255}));
   EXPECT_EQ(host.CachedTextures(), 1u);
+}
+
+TEST_F(SdlHostTest, SmoothFlagChoosesLinearOrNearestSampling) {
+  SdlHost host(HostOptions{.offscreen = true, .audio = false});
+  ASSERT_TRUE(host.Open(20, 2, "test")) << host.Error();
+  // Black then white, stretched to 20 px: nearest gives a hard edge, linear a ramp.
+  auto tex = eng::MakeTexture(2, 1, "edge");
+  tex->rgba = {0, 0, 0, 255, 255, 255, 255, 255};
+  eng::DrawList list;
+  list.Clear(20, 2, Color::Bytes(0, 0, 0));
+  list.Rect(tex, 0, 0, 20, 2, Color::White());
+  auto row = [&] {
+    host.Present(list);
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(host.ReadPixels(px));
+    std::vector<int> red;
+    for (int x = 0; x < 20; ++x) red.push_back(PixelAt(px, 20, x, 0).r);
+    return red;
+  };
+  auto greys = [](const std::vector<int>& red) {
+    return std::count_if(red.begin(), red.end(), [](int v) { return v > 5 && v < 250; });
+  };
+  // Flipping the flag on a texture already uploaded takes effect without a version bump.
+  for (bool smooth : {false, true, false}) {
+    SCOPED_TRACE(smooth ? "smooth" : "nearest");
+    tex->smooth = smooth;
+    const std::vector<int> red = row();
+    EXPECT_EQ(red.front(), 0);
+    EXPECT_EQ(red.back(), 255);
+    if (smooth) {
+      EXPECT_GE(greys(red), 6);
+      EXPECT_TRUE(std::is_sorted(red.begin(), red.end()));
+    } else {
+      EXPECT_EQ(greys(red), 0);
+    }
+  }
 }
 
 TEST_F(SdlHostTest, TexturesWhoseEngineTextureIsGoneAreDropped) {
@@ -498,15 +536,15 @@ TEST_F(SdlHostTest, GoingToTheBackgroundCancelsAHeldTouch) {
   host.Poll(input, events);
   input.BeginFrame();
   ASSERT_EQ(input.TouchCount(), 1);
-  Push({Window(SDL_WINDOWEVENT_FOCUS_LOST), Mouse(SDL_MOUSEBUTTONUP, 10, 10)});
+  Push({Window(SDL_WINDOWEVENT_FOCUS_LOST)});
   host.Poll(input, events);
   EXPECT_TRUE(events.paused);
   input.BeginFrame();
   ASSERT_EQ(input.TouchCount(), 1);
   EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled);
-  // A new press after coming back starts a fresh touch.
+  // The release that comes while away belongs to no touch; a new press starts a fresh one.
   plat::HostEvents later;
-  Push({Window(SDL_WINDOWEVENT_FOCUS_GAINED), Mouse(SDL_MOUSEBUTTONDOWN, 20, 30)});
+  Push({Mouse(SDL_MOUSEBUTTONUP, 10, 10), Window(SDL_WINDOWEVENT_FOCUS_GAINED), Mouse(SDL_MOUSEBUTTONDOWN, 20, 30)});
   host.Poll(input, later);
   EXPECT_TRUE(later.resumed);
   input.BeginFrame();

@@ -28,6 +28,8 @@ struct HostOptions {
   bool audio = true;
 };
 
+// The desktop host: one resizable portrait window drawn with SDL's renderer, mouse and touch as
+// the game's finger, Escape as back, and an SDL audio queue topped up once a frame.
 class SdlHost : public Host {
  public:
   // The window's size in logical (window-manager) units when the caller asks for none.
@@ -35,7 +37,9 @@ class SdlHost : public Host {
   // Mixed audio kept waiting in the device queue, in frames at eng::Mixer::kRate (about 67 ms).
   static constexpr int kQueueFrames = 3200;
 
+  // Nothing is opened until Open.
   explicit SdlHost(HostOptions options = {});
+  // Frees textures, renderer, window and audio device, and quits the SDL parts it started.
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -49,7 +53,9 @@ class SdlHost : public Host {
   // Drawable size in pixels (on a high-DPI screen larger than the window's logical size).
   int Width() const override { return drawW_; }
   int Height() const override { return drawH_; }
+  // Feeds pointer, back key and text to input; sets quit, and paused/resumed once per change.
   void Poll(eng::Input& input, HostEvents& events) override;
+  // Draws the list (scaled to fit, centred, when it was built for another size) and shows it.
   void Present(const eng::DrawList& list) override;
   // Tops the device queue up to about kQueueFrames of mixed audio; does nothing when silent.
   void FeedAudio(eng::Mixer& mixer) override;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Serves the built web site on a free 127.0.0.1 port and runs the browser tests against it.
+# usage: tests/web/run.sh   (after scripts/web --build-only); exits non-zero when a test fails.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+site="${SITE:-$root/build-web/site}"
+probe="$root/build-web/probe"
+
+if [ ! -f "$site/plorvane.js" ]; then
+  echo "run.sh: $site has no build; run scripts/web --build-only first" >&2
+  exit 2
+fi
+if [ ! -d "$here/node_modules/playwright-core" ]; then
+  echo "run.sh: playwright-core missing; run scripts/setup" >&2
+  exit 2
+fi
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()'
+}
+
+servers=()
+cleanup() { for p in "${servers[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+# Starts a static server for a folder and sets url once it answers (no subshell: the
+# server's id must reach cleanup).
+serve() {
+  local dir="$1" port
+  port="$(free_port)"
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir" >"$root/build-web/http-$port.log" 2>&1 &
+  servers+=("$!")
+  for _ in $(seq 1 50); do
+    if python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/', timeout=1)" 2>/dev/null; then
+      url="http://127.0.0.1:$port/"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "run.sh: the server for $dir did not start" >&2
+  return 1
+}
+
+status=0
+serve "$site"
+echo "== smoke test on $url"
+node "$here/smoke.mjs" "$url" "$root/build-web/smoke.png" || status=1
+
+# The host test runs the platform layer alone, in a program of its own built here.
+echo "== building the host test program"
+if NODE_PATH=/usr/share/nodejs cmake --build "$root/build-web" -j"$(nproc)" --target plorvane_web_probe >"$root/build-web/probe-build.log" 2>&1; then
+  cp "$root/src/platform/web/index.html" "$root/src/platform/web/sw.js" "$probe/"
+  serve "$probe"
+  echo "== host test on $url"
+  node "$here/host.mjs" "$url" || status=1
+else
+  echo "run.sh: building the host test program failed (see build-web/probe-build.log)" >&2
+  status=1
+fi
+exit "$status"
