@@ -16,8 +16,11 @@ enum class CellStatus : int32_t {
 // One board position: x is the row (0 at the bottom), y the column (0 at the left), status a
 // CellStatus number. The fields are public because every user reads and writes them directly.
 struct BPoint {
+  // Row i, counted from 0 at the bottom.
   int x = 0;
+  // Column j, counted from 0 at the left.
   int y = 0;
+  // A CellStatus number: 1 for a plain piece square, 2 for the square carrying a star.
   int status = 0;
 
   // The origin with status 0 (IN_VISIBLE).

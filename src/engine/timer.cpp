@@ -9,12 +9,16 @@ namespace eng {
 
 namespace {
 
+// Frame steps summed in floats land a hair short of round delays (0.1 s, 1 s at 60 fps):
+// anything this close (seconds) to due counts as due, so it fires in the frame it belongs to.
+constexpr double kDueSlack = 1e-5;
+
 struct Timer {
   uint64_t id;
   ObjRef owner;
   const Component* comp = nullptr;  // set for named repeating timers
   std::string name;
-  float remaining;  // until the next firing
+  double remaining;  // seconds until the next firing; double so long waits do not drift
   float interval;   // < 0 for one-shot
   TimeKind kind;
   std::function<void()> fn;
@@ -31,7 +35,8 @@ uint64_t g_next = 0;
 
 TimerRef::operator bool() const {
   auto it = Table().find(id);
-  return it != Table().end() && !it->second.dead;
+  // A timer whose owner is destroyed will never fire, even before the next step sweeps it.
+  return it != Table().end() && !it->second.dead && it->second.owner;
 }
 
 namespace timer {
@@ -81,7 +86,7 @@ void StepAll(float scaledDt, float unscaledDt) {
       continue;
     }
     const float dt = t.kind == TimeKind::Scaled ? scaledDt : unscaledDt;
-    if (t.remaining <= dt) due.push_back({dt > 0 ? t.remaining / dt : 0.f, id});
+    if (t.remaining <= dt + kDueSlack) due.push_back({dt > 0 ? static_cast<float>(t.remaining / dt) : 0.f, id});
     t.remaining -= dt;
   }
   // Timers created while firing count from the next frame.
@@ -100,7 +105,7 @@ void StepAll(float scaledDt, float unscaledDt) {
       t.dead = true;
     } else {
       t.remaining += t.interval;
-      if (t.remaining <= 0) due.push_back({dt > 0 ? 1.f + t.remaining / dt : 1.f, d.id});
+      if (t.remaining <= kDueSlack) due.push_back({dt > 0 ? static_cast<float>(1.0 + t.remaining / dt) : 1.f, d.id});
     }
     if (fn) fn();
   }
@@ -117,7 +122,7 @@ void ResetAll() { Table().clear(); }
 size_t Count() {
   size_t n = 0;
   for (auto& [id, t] : Table())
-    if (!t.dead) ++n;
+    if (!t.dead && t.owner) ++n;
   return n;
 }
 

@@ -364,25 +364,59 @@ class SeqTween : public Tween {
       Forward(b);
   }
 
+  // Items this pass reaches, ordered by when the pass leaves them: a callback at its time,
+  // a child at its end (or, still running, at the pass's end). Ties keep the order of placing.
   // Items added by a callback during a pass join from the next step.
+  std::vector<size_t> Reached(double tb, bool forward) const {
+    std::vector<std::pair<double, size_t>> keyed;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Item& it = items[i];
+      if (it.done) continue;
+      if (forward) {
+        if (tb < it.at - kDueSlack) continue;
+        const bool atEnd = tb - it.at >= it.span - kDueSlack;
+        keyed.emplace_back(it.child && !atEnd ? tb : it.at + (it.child ? it.span : 0.0), i);
+      } else {
+        if (tb > it.at + it.span + kDueSlack) continue;
+        const bool atStart = tb - it.at <= kDueSlack;
+        keyed.emplace_back(-(it.child && !atStart ? tb : it.at), i);
+      }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!forward) {
+      // Backward, later placings go first among equal times, mirroring the forward pass.
+      for (size_t i = 0; i < keyed.size();) {
+        size_t j = i;
+        while (j < keyed.size() && keyed[j].first == keyed[i].first) ++j;
+        std::reverse(keyed.begin() + static_cast<std::ptrdiff_t>(i), keyed.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j;
+      }
+    }
+    std::vector<size_t> order;
+    for (auto& [key, idx] : keyed) order.push_back(idx);
+    return order;
+  }
+
+  // A live child to drive, or null (a child whose target is gone dies without firing).
+  Tween* Child(size_t idx) {
+    Tween* c = Find(items[idx].child);
+    if (c && !c->dead && !c->OwnerAlive()) KillTween(c, false);
+    if (!c || c->dead) {
+      items[idx].done = true;
+      return nullptr;
+    }
+    return c;
+  }
+
   void Forward(double tb) {
-    for (size_t idx : Order()) {
+    for (size_t idx : Reached(tb, true)) {
       if (dead) return;
-      if (items[idx].done || tb < items[idx].at - kDueSlack) continue;
       const Item it = items[idx];
       const bool reachedEnd = tb - it.at >= it.span - kDueSlack;
       items[idx].done = reachedEnd || !it.child;
       if (it.child) {
-        Tween* c = Find(it.child);
-        if (!c || c->dead) {
-          items[idx].done = true;
-          continue;
-        }
-        if (!c->OwnerAlive()) {
-          KillTween(c, false);
-          items[idx].done = true;
-          continue;
-        }
+        Tween* c = Child(idx);
+        if (!c) continue;
         const bool fin = c->Goto(std::min(tb - it.at, it.span));
         if (reachedEnd && fin && !silent_) Fire(c->onComplete);
       } else if (it.fn && !silent_) {
@@ -392,26 +426,12 @@ class SeqTween : public Tween {
   }
 
   void Backward(double tb) {
-    const std::vector<size_t> order = Order();
-    for (auto i = order.rbegin(); i != order.rend(); ++i) {
+    for (size_t idx : Reached(tb, false)) {
       if (dead) return;
-      const size_t idx = *i;
-      if (items[idx].done || tb > items[idx].at + items[idx].span + kDueSlack) continue;
       const Item it = items[idx];
-      const bool reachedStart = tb - it.at <= kDueSlack;
-      items[idx].done = reachedStart || !it.child;
+      items[idx].done = tb - it.at <= kDueSlack || !it.child;
       if (it.child) {
-        Tween* c = Find(it.child);
-        if (!c || c->dead) {
-          items[idx].done = true;
-          continue;
-        }
-        if (!c->OwnerAlive()) {
-          KillTween(c, false);
-          items[idx].done = true;
-          continue;
-        }
-        c->Goto(std::max(tb - it.at, 0.0));
+        if (Tween* c = Child(idx)) c->Goto(std::max(tb - it.at, 0.0));
       } else if (it.fn && !silent_) {
         Fire(it.fn);
       }

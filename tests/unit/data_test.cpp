@@ -272,7 +272,8 @@ TEST_F(DataTest, ExactHalvesBetweenRowsGoToTheEvenRow) {
     float quotient;
     int row, rowJustBelow, rowJustAbove;
   };
-  const std::vector<Case> cases = {{2.5f, 2, 2, 3}, {3.5f, 4, 3, 4}, {-0.5f, 0, -1, 0}, {0.5f, 0, 0, 1}, {6.5f, 6, 6, 7}};
+  const std::vector<Case> cases = {{2.5f, 2, 2, 3}, {3.5f, 4, 3, 4}, {6.5f, 6, 6, 7}};
+  int checked = 0;
   for (TypeOfGame mode : kModes) {
     Data::idTypeGame = mode;
     Data::Init();
@@ -280,20 +281,37 @@ TEST_F(DataTest, ExactHalvesBetweenRowsGoToTheEvenRow) {
     for (const Case& c : cases) {
       SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + " quotient " + std::to_string(c.quotient));
       const std::optional<float> y = YWithRowQuotient(c.quotient);
-      if (!y) continue;  // no float lands exactly on this half in this mode; the others cover it
+      if (!y) continue;  // no float lands exactly on this half with this mode's geometry
+      ++checked;
       EXPECT_EQ(Data::PosToMatrix({x, *y, 0.f}).x, c.row);
       EXPECT_EQ(Data::PosToMatrix({x, NextYWithOtherQuotient(*y, -1), 0.f}).x, c.rowJustBelow);
       EXPECT_EQ(Data::PosToMatrix({x, NextYWithOtherQuotient(*y, +1), 0.f}).x, c.rowJustAbove);
       EXPECT_EQ(Data::PosToMatrix({x, *y, 0.f}).y, 1);
     }
   }
-  // The two halves the board relies on must be reachable in the classic board.
+  EXPECT_GE(checked, 14);
+  // The two halves named for the board must be reachable on the classic board.
   Data::idTypeGame = TypeOfGame::GAME_88;
   Data::Init();
   ASSERT_TRUE(YWithRowQuotient(2.5f).has_value());
   ASSERT_TRUE(YWithRowQuotient(3.5f).has_value());
   EXPECT_EQ(Data::PosToMatrix({0.f, *YWithRowQuotient(2.5f), 0.f}).x, 2);
   EXPECT_EQ(Data::PosToMatrix({0.f, *YWithRowQuotient(3.5f), 0.f}).x, 4);
+}
+
+TEST_F(DataTest, RoundingOfHalvesOnExactGeometry) {
+  // A unit grid at the origin makes every quotient exact, halves near zero included.
+  Data::B_LEFT = 0.f;
+  Data::B_BOT = 0.f;
+  Data::DISTANCE_CELL = 1.f;
+  const std::vector<std::pair<float, int>> cases = {
+      {-2.5f, -2}, {-1.5f, -2}, {-0.5f, 0}, {0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {4.5f, 4},
+      {0.49999997f, 0}, {0.50000006f, 1}, {-0.50000006f, -1}, {7.f, 7}, {-3.f, -3},
+  };
+  for (const auto& [v, rounded] : cases) {
+    EXPECT_EQ(Data::PosToMatrix({v, 0.f, 0.f}).y, rounded) << "column of " << v;
+    EXPECT_EQ(Data::PosToMatrix({0.f, v, 0.f}).x, rounded) << "row of " << v;
+  }
 }
 
 TEST_F(DataTest, PositionsOffTheBoardAreNotClamped) {

@@ -122,6 +122,24 @@ TEST_F(SettingsStoreTest, FileTextIsExactlyTheEscapedEntries) {
   }
 }
 
+// Text we never write (an editor's hand) still reads by the file's own steps: "\;" first,
+// then "\:", then "\\".
+TEST_F(SettingsStoreTest, HandWrittenEscapesUnescapeInTheFileOrder) {
+  struct Case {
+    const char* written;
+    const char* reads;
+  };
+  const std::vector<Case> cases = {
+      {R"(x\\;y)", R"(x\;y)"}, {R"(x\\:y)", R"(x\:y)"}, {R"(\\\\)", R"(\\)"},
+      {R"(a\b)", R"(a\b)"},    {R"(\;\:)", ";:"},       {R"(\\\;)", R"(\;)"},
+  };
+  std::string file;
+  for (size_t n = 0; n < cases.size(); ++n) file += (n ? " ; k" : "k") + std::to_string(n) + " : " + cases[n].written + " : System.String";
+  WriteFile(file);
+  for (size_t n = 0; n < cases.size(); ++n)
+    EXPECT_EQ(SettingsStore::GetString("k" + std::to_string(n), "absent"), cases[n].reads) << cases[n].written;
+}
+
 TEST_F(SettingsStoreTest, TypeTagsAndValueTextsAsWritten) {
   SettingsStore::SetInt("Zumbar2KtSound", 1);
   SettingsStore::SetInt("neg", -2147483647 - 1);

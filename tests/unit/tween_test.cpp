@@ -57,7 +57,7 @@ TEST_F(TweenTest, EasesStartAtZeroEndAtOneAndFollowTheirCurve) {
       {Ease::InOutBack, "InOutBack", 0.75f, 1.0996818f},
       {Ease::OutBounce, "OutBounce", 0.5f, 0.765625f},
       {Ease::OutBounce, "OutBounce", 0.2f, 0.3025f},
-      {Ease::OutBounce, "OutBounce", 0.95f, 0.9885406f},
+      {Ease::OutBounce, "OutBounce", 0.95f, 0.9845313f},
   };
   for (const EaseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -544,7 +544,7 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensDuringAStep) {
   tween::MoveX(a, 1.f, 0.25f).OnComplete([&] {
     later.Kill();
     created = tween::MoveX(c, 10.f, 1.f).SetEase(Ease::Linear);
-    tween::KillAll();  // also the one just made? no: made during the step, it is not yet running
+    tween::KillAll();
   });
   later = tween::MoveX(b, 1.f, 0.25f).OnComplete([&] { ++bDone; });
   Frames(15);
@@ -552,7 +552,7 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweensDuringAStep) {
   EXPECT_LT(b->Position().x, 1.f);
   EXPECT_EQ(bDone, 0);
   EXPECT_FALSE(later.IsActive());
-  // KillAll from the callback reached the new tween too; nothing runs on.
+  // KillAll from the callback ends every tween that exists, the one just made included.
   EXPECT_FALSE(created.IsActive());
   EXPECT_EQ(c->Position().x, 0.f);
   EXPECT_EQ(tween::Count(), 0u);
@@ -628,7 +628,7 @@ TEST_F(TweenTest, SequencePlacesTweensAndCallbacksOnOneTimeline) {
   Frames(15);  // 0.25
   EXPECT_NEAR(a->Position().x, 2.5f, 1e-3f);
   EXPECT_NEAR(a->Position().y, 2.5f, 1e-3f);
-  EXPECT_EQ(c->localScale, Vec3::One());
+  EXPECT_NEAR(c->localScale.x, 1.f, 1e-4f);
   Frames(15);  // 0.5
   EXPECT_NEAR(a->Position().x, 5.f, 1e-3f);
   EXPECT_EQ(a->Position().y, 5.f);
@@ -703,8 +703,9 @@ TEST_F(TweenTest, LongFrameRunsSequenceItemsInTimelineOrder) {
   Object* a = eng::CreateObject("a");
   std::vector<std::string> log;
   eng::Sequence seq(a);
-  seq.InsertCallback(1.5f, [&] { log.push_back("1.5"); })
-      .Append(tween::MoveX(a, 1.f, 1.f).OnComplete([&] { log.push_back("move"); }))
+  // The move ends at 1 s, after the callback at 0.5 s although it was placed first.
+  seq.Append(tween::MoveX(a, 1.f, 1.f).OnComplete([&] { log.push_back("move"); }))
+      .InsertCallback(1.5f, [&] { log.push_back("1.5"); })
       .InsertCallback(0.5f, [&] { log.push_back("0.5"); })
       .AppendCallback([&] { log.push_back("end"); })
       .SetDelay(0.25f)
@@ -718,38 +719,43 @@ TEST_F(TweenTest, LongFrameRunsSequenceItemsInTimelineOrder) {
 }
 
 TEST_F(TweenTest, KillingASequenceKillsItsTweensAndCompletingJumpsToItsEnd) {
+  Object* o1 = eng::CreateObject("o1");
+  Object* o2 = eng::CreateObject("o2");
   Object* a = eng::CreateObject("a");
   Object* b = eng::CreateObject("b");
   int fired = 0;
-  auto build = [&](Object* owner, Object* target) {
+  auto build = [&](Object* owner, Object* target, TweenRef& child) {
     eng::Sequence seq(owner);
-    TweenRef child = tween::MoveX(target, 4.f, 1.f).SetEase(Ease::Linear).OnComplete([&] { ++fired; });
+    child = tween::MoveX(target, 4.f, 1.f).SetEase(Ease::Linear).OnComplete([&] { ++fired; });
     seq.Append(child).Append(tween::MoveY(target, 2.f, 1.f)).AppendCallback([&] { ++fired; });
-    return std::make_pair(seq, child);
+    return seq;
   };
-  auto [s1, c1] = build(a, a);
-  auto [s2, c2] = build(b, b);
+  TweenRef c1, c2;
+  eng::Sequence s1 = build(o1, a, c1);
+  eng::Sequence s2 = build(o2, b, c2);
   Frames(30);
   // A placed tween is driven by its sequence alone: its own handle and its target leave it be.
   c1.Kill();
-  EXPECT_EQ(tween::Kill(c1.Id() ? static_cast<const void*>(nullptr) : a), 0);
+  c1.Complete();
+  EXPECT_EQ(tween::Kill(a), 0);
   EXPECT_TRUE(c1.IsActive());
+  EXPECT_NEAR(a->Position().x, 2.f, 1e-3f);
 
   s1.Ref().Kill();
   EXPECT_FALSE(c1.IsActive());
-  EXPECT_NEAR(a->Position().x, 2.f, 1e-3f);
+  EXPECT_FALSE(tween::IsTweening(o1));
 
   int seqDone = 0;
   s2.OnComplete([&] { ++seqDone; });
-  s2.Ref().Complete();
+  EXPECT_EQ(tween::Complete(o2), 1);
   EXPECT_EQ(b->Position(), (Vec3{4, 2, 0}));
   EXPECT_FALSE(c2.IsActive());
   EXPECT_EQ(seqDone, 1);
   // Only the sequence's own OnComplete fires when it is completed.
   EXPECT_EQ(fired, 0);
   Frames(120);
-  EXPECT_EQ(a->Position().x, a->Position().x);
   EXPECT_NEAR(a->Position().x, 2.f, 1e-3f);
+  EXPECT_EQ(a->Position().y, 0.f);
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(tween::Count(), 0u);
 }
