@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     for (const auto& e : script) events.push_back({e.frame, ToHost(e.kind), e.x, e.y});
     h->Script(std::move(events));
     h->RecordSounds(eng::E().mixer);
+    h->CaptureLog(services, true);
     headless = h.get();
     host = std::move(h);
   } else {

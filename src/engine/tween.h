@@ -15,14 +15,16 @@ namespace eng {
 
 enum class Ease { Linear, OutQuad, InQuad, OutBack, InBack, InOutBack, OutBounce, OutQuart };
 enum class Loop { Restart, Yoyo };
-// Fast: the shortest way (wrapped to within 180 degrees). Beyond360: through the whole difference.
+// Fast: the shortest way (wrapped to within 180 degrees). Beyond360: through the whole difference,
+// from the start angle read back in [0, 360) (so 360 to 0 is no turn, 270 to 360 a quarter).
 enum class RotateMode { Fast, Beyond360 };
 
 // The value of an ease at t in [0, 1].
 float Evaluate(Ease e, float t);
 
 // A cheap handle to a tween (or a sequence) and the builder of its options. Using the handle
-// of a finished or killed tween does nothing.
+// of a finished or killed tween does nothing. A tween placed in a sequence is driven by it:
+// its own Kill and Complete do nothing, and target-wide Kill/IsTweening skip it.
 class TweenRef {
  public:
   TweenRef() = default;
@@ -37,6 +39,8 @@ class TweenRef {
   // Called once, after the last loop (or when completed).
   TweenRef& OnComplete(std::function<void()> fn);
   bool IsActive() const;
+  // With complete it jumps to the end and fires OnComplete; an endless tween is killed where
+  // it stands without firing.
   void Kill(bool complete = false);
   void Complete();
   uint64_t Id() const { return id_; }
@@ -100,7 +104,9 @@ void ResetAll();
 
 }  // namespace tween
 
-// Tweens placed on one timeline. The sequence belongs to its owner object.
+// Tweens placed on one timeline. The sequence belongs to its owner object (and is its target
+// for Kill and IsTweening). Completing it jumps every placed tween to the end and fires only
+// the sequence's own OnComplete, not its callbacks; SetEase has no effect on a sequence.
 class Sequence {
  public:
   explicit Sequence(Object* owner);

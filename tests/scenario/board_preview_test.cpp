@@ -8,6 +8,7 @@
 #include "content/board_preview.h"
 #include "engine/engine.h"
 #include "platform/file_preferences.h"
+#include "platform/files.h"
 #include "platform/headless/headless_host.h"
 #include "services/settings_store.h"
 
@@ -27,7 +28,7 @@ class BoardPreviewTest : public ::testing::Test {
     s.dataDir = dir;
     s.cacheDir = dir + "/cache";
     s.resourceDir = PLORVANE_RES_DIR;
-    s.log = [this](const std::string& l) { log.push_back(l); };
+    host.CaptureLog(s);
     SettingsStore::Reset();
   }
   void TearDown() override {
@@ -40,7 +41,6 @@ class BoardPreviewTest : public ::testing::Test {
   }
   std::string dir;
   std::unique_ptr<plat::FilePreferences> prefs;
-  std::vector<std::string> log;
   plat::HeadlessHost host{720, 1280};
 };
 
@@ -86,6 +86,7 @@ TEST_F(BoardPreviewTest, CellsAppearAfterASecondAndATapTogglesTheCellUnderTheFin
   Frames(8);
   EXPECT_EQ(b->FilledCount(), before);
   EXPECT_EQ(b->taps, 2);
+  EXPECT_TRUE(host.log.empty()) << host.log.front();
 }
 
 TEST_F(BoardPreviewTest, EveryModeBuildsItsOwnBoardSize) {
@@ -106,6 +107,29 @@ TEST_F(BoardPreviewTest, EveryModeBuildsItsOwnBoardSize) {
     ASSERT_NE(BoardPreview::instance.get(), nullptr);
     EXPECT_EQ(BoardPreview::instance->cells.size(), static_cast<size_t>(n)) << mode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoardPreviewTest, ADamagedSettingsFileIsReportedInTheLogAndTheRestStillLoads) {
+  ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/settings.dat",
+                                           "Zumbar2KtHelp : 6 : System.Int32 ; Zumbar2KtIDTypeGame : 10 : System.Int32"
+                                           " ; Zumbar2KtSound : 1 : System.Nibble ; Zumbar2KtBest1010 : 440 : System.Int32",
+                                           nullptr));
+  app::Options o;
+  std::string error;
+  ASSERT_TRUE(app::Boot(o, host, error)) << error;
+  Frames(70);
+  ASSERT_NE(BoardPreview::instance.get(), nullptr);
+  EXPECT_EQ(BoardPreview::instance->cells.size(), 10u);  // the last mode still loaded
+  ASSERT_FALSE(host.log.empty());
+  EXPECT_NE(host.log.front().find("Unsupported type: System.Nibble"), std::string::npos) << host.log.front();
+  // The best score that was there is still there after the start-up flush.
+  std::string text;
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/settings.dat", text));
+  EXPECT_NE(text.find("Zumbar2KtBest1010 : 440 : System.Int32"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/png.h"
 
@@ -51,6 +52,13 @@ bool HeadlessHost::SaveScreenshot(const std::string& path, std::string* error) c
     return false;
   }
   return true;
+}
+
+void HeadlessHost::CaptureLog(Services& services, bool echo) {
+  services.log = [this, echo](const std::string& line) {
+    log.push_back(line);
+    if (echo) std::fprintf(stderr, "%s\n", line.c_str());
+  };
 }
 
 void HeadlessHost::RecordSounds(eng::Mixer& mixer) {

@@ -37,6 +37,11 @@ class HeadlessHost : public Host {
   bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
   const eng::DrawList& LastFrame() const { return last_; }
 
+  // Captures the platform log (tests assert what the game warned about); with echo, the
+  // lines still go to stderr as well.
+  void CaptureLog(Services& services, bool echo = false);
+  std::vector<std::string> log;
+
   // Records every sound played (clip name, volume) through the mixer's play hook.
   void RecordSounds(eng::Mixer& mixer);
   std::vector<std::pair<std::string, float>> sounds;
