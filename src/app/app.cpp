@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/data.h"
 #include "content/scenes.h"
 #include "engine/engine.h"
 #include "engine/text.h"
@@ -29,6 +30,20 @@ bool ParseFloat(const std::string& s, float& out) {
   return !in.fail() && in.peek() == std::char_traits<char>::eof();
 }
 
+// --skip-tutorials stores every tutorial counter at its finished value, as a player who has
+// been through them has it; --mode stores the mode as the menu would.
+void ApplyStartOptions(const Options& options) {
+  if (options.skipTutorials) {
+    SettingsStore::SetInt(Data::KEY_HELP, 6);
+    SettingsStore::SetInt(Data::KEY_HELP_TIME, 3);
+    SettingsStore::SetInt(Data::KEY_HELP_BOMB, 2);
+    SettingsStore::SetInt(Data::KEY_HELP_ROTATE, 6);
+    SettingsStore::SetInt(Data::KEY_HELP_SUDOKU, 4);
+  }
+  if (options.mode != 0) SettingsStore::SetInt(Data::KEY_ID_TYPE_GAME, options.mode);
+  if (options.skipTutorials || options.mode != 0) SettingsStore::Flush();
+}
+
 bool g_quit = false;
 bool g_paused = false;
 
@@ -36,7 +51,7 @@ bool g_paused = false;
 
 std::string Usage() {
   return "usage: plorvane [--headless] [--size WxH] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "                [--script FILE] [--screenshot FILE.png]";
+         "                [--script FILE] [--screenshot FILE.png] [--mode 8..13] [--skip-tutorials]";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -106,6 +121,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       out.screenshot = v;
+    } else if (name == "--mode") {
+      if (!take(v)) return false;
+      int64_t m = 0;
+      if (!ParseInt64(v, m) || m < 8 || m > 13) {
+        error = "--mode wants a mode from 8 to 13, got '" + v + "'";
+        return false;
+      }
+      out.mode = static_cast<int>(m);
+    } else if (name == "--skip-tutorials" && !inlineValue) {
+      out.skipTutorials = true;
     } else {
       error = "unknown option '" + args[i] + "'";
       return false;
@@ -168,6 +193,7 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
   }
   if (!services.cacheDir.empty()) plat::files::MakeDirs(services.cacheDir);
   SettingsStore::Configure(services.dataDir + "/settings.dat");
+  ApplyStartOptions(options);
 
   std::string font;
   const std::string fontPath = services.resourceDir + "/Fonts/DejaVuSans-Bold.ttf";

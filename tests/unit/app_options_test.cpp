@@ -9,7 +9,7 @@ TEST(AppOptionsTest, AcceptsEveryOptionInBothForms) {
   app::Options o;
   std::string error;
   ASSERT_TRUE(app::ParseOptions({"--headless", "--size", "1080x2400", "--frames=90", "--seed", "7", "--data-dir", "/tmp/x",
-                                 "--script", "s.txt", "--screenshot", "out.png"},
+                                 "--script", "s.txt", "--screenshot", "out.png", "--mode", "13", "--skip-tutorials"},
                                 o, error))
       << error;
   EXPECT_TRUE(o.headless);
@@ -21,6 +21,8 @@ TEST(AppOptionsTest, AcceptsEveryOptionInBothForms) {
   EXPECT_EQ(o.dataDir, "/tmp/x");
   EXPECT_EQ(o.scriptFile, "s.txt");
   EXPECT_EQ(o.screenshot, "out.png");
+  EXPECT_EQ(o.mode, 13);
+  EXPECT_TRUE(o.skipTutorials);
 }
 
 TEST(AppOptionsTest, RejectsBadOptionsWithOneLine) {
@@ -40,6 +42,9 @@ TEST(AppOptionsTest, RejectsBadOptionsWithOneLine) {
       {{"--screenshot", "out.jpg"}, "--screenshot"},
       {{"--data-dir", ""}, "--data-dir"},
       {{"--headless=yes"}, "unknown option"},
+      {{"--mode", "7"}, "--mode"},
+      {{"--mode", "14"}, "--mode"},
+      {{"--skip-tutorials=1"}, "unknown option"},
   };
   for (const Case& c : cases) {
     app::Options o;
