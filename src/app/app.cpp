@@ -40,8 +40,12 @@ void ApplyStartOptions(const Options& options) {
     SettingsStore::SetInt(Data::KEY_HELP_ROTATE, 6);
     SettingsStore::SetInt(Data::KEY_HELP_SUDOKU, 4);
   }
-  if (options.mode != 0) SettingsStore::SetInt(Data::KEY_ID_TYPE_GAME, options.mode);
-  if (options.skipTutorials || options.mode != 0) SettingsStore::Flush();
+  int mode = options.mode;
+  // The game starts in the play scene until the menu exists: a player who never chose a
+  // mode plays the menu's first entry, Classic 8X8.
+  if (mode == 0 && SettingsStore::GetInt(Data::KEY_ID_TYPE_GAME) == 0) mode = static_cast<int>(TypeOfGame::GAME_88);
+  if (mode != 0) SettingsStore::SetInt(Data::KEY_ID_TYPE_GAME, mode);
+  if (options.skipTutorials || mode != 0) SettingsStore::Flush();
 }
 
 bool g_quit = false;

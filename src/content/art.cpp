@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/text.h"
+
 namespace content::art {
 
 namespace {
@@ -201,6 +203,64 @@ eng::TexturePtr Sparkle() {
     return tex;
   }();
   return t;
+}
+
+eng::TexturePtr SuggestMarker() {
+  static eng::TexturePtr t = [] {
+    const int n = 128;
+    auto tex = eng::MakeTexture(n, n, "suggest");
+    const float h = n / 2.f - 3, r = n * 0.16f;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float px = x + 0.5f - n / 2.f, py = y + 0.5f - n / 2.f;
+        const float d = RoundBox(px, py, h, h, r);
+        // A bright rim with a soft glow on both sides, and a faint fill.
+        const float rim = Smooth(5.f, 1.5f, std::fabs(d + 4));
+        const float glow = Smooth(14.f, 0.f, std::fabs(d + 4)) * 0.45f;
+        const float fill = d < 0 ? 0.18f : 0.f;
+        const float a = Clamp01(rim + glow * glow + fill);
+        Put(*tex, x, y, Mix(Hex(0xfff2a8), Hex(0xffffff), rim), a);
+      }
+    return tex;
+  }();
+  return t;
+}
+
+eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name) {
+  auto tex = eng::MakeTexture(w, h, name);
+  const float r = std::min(w, h) * 0.22f;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float d = RoundBox(x + 0.5f - w / 2.f, y + 0.5f - h / 2.f, w / 2.f - 1, h / 2.f - 1, r);
+      const float cover = Clamp01(0.5f - d);
+      if (cover <= 0) continue;
+      // Slightly lighter at the top, with a thin light edge.
+      Rgb c = Scale(Hex(rgb), 1.08f - 0.16f * y / h);
+      c = Mix(c, Hex(0xffffff), Smooth(2.5f, 0.f, -d) * 0.25f);
+      Put(*tex, x, y, c, cover * alpha);
+    }
+  return tex;
+}
+
+eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
+  const float outline = std::max(2.f, pixelHeight * 0.06f);
+  const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, pixelHeight) + 4 * outline + 4));
+  const int h = static_cast<int>(std::ceil(pixelHeight * 1.4f + 4 * outline));
+  eng::DrawList list;
+  list.Clear(w, h, eng::Color(0, 0, 0, 0));
+  const Rgb c = Hex(rgb);
+  // The outline: the text drawn dark around its place, then the text itself.
+  for (int k = 0; k < 16; ++k) {
+    const float a = 6.2831853f * k / 16;
+    eng::text::Draw(list, text, w / 2.f + std::cos(a) * outline, h / 2.f + std::sin(a) * outline, pixelHeight,
+                    eng::Align::Center, eng::Color(0.22f, 0.11f, 0.04f, 1));
+  }
+  eng::text::Draw(list, text, w / 2.f, h / 2.f, pixelHeight, eng::Align::Center, eng::Color(c.r, c.g, c.b, 1));
+  std::vector<uint8_t> rgba;
+  eng::Rasterize(list, rgba);
+  auto tex = eng::MakeTexture(w, h, "text");
+  tex->rgba = std::move(rgba);
+  return tex;
 }
 
 }  // namespace content::art

@@ -1,6 +1,9 @@
 // Our own procedural pictures: the block faces, the wooden boards, the backdrop, effects.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/render.h"
 
 namespace content::art {
@@ -18,5 +21,11 @@ eng::TexturePtr Board(int n, float cell, float margin, float pixelsPerUnit);
 eng::TexturePtr Backdrop();
 // A soft sparkle burst for cleared cells.
 eng::TexturePtr Sparkle();
+// The marker of the only move left: a glowing rim around a cell.
+eng::TexturePtr SuggestMarker();
+// A rounded translucent panel (the tray's shadow, the heads-up bar), w x h pixels.
+eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name);
+// A line of text drawn into a picture with a dark outline, pixelHeight tall.
+eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
 
 }  // namespace content::art

@@ -1,11 +1,19 @@
-// What each scene contains and where.
+// What each scene contains and where: the play scene's board, tray, labels, pools and pictures.
 #include "content/scenes.h"
 
+#include <array>
+
+#include "board/cells.h"
 #include "board/data.h"
 #include "content/art.h"
-#include "content/board_preview.h"
+#include "content/effects.h"
+#include "content/pieces.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
+#include "engine/ui.h"
+#include "play/block.h"
+#include "play/manager.h"
+#include "screens/game_play_ui.h"
 #include "services/my_resources.h"
 #include "services/pools.h"
 
@@ -23,64 +31,164 @@ eng::Object* SpriteObject(const std::string& name, eng::Object* parent, const en
   return o;
 }
 
-// Board pictures are made once per run: they take a moment to draw.
-struct BoardArt {
-  eng::TexturePtr b88, b99, b1010;
-};
-const BoardArt& Boards() {
-  static BoardArt a{art::Board(8, 0.83f, 0.2f, 150), art::Board(9, 0.73f, 0.2f, 150), art::Board(10, 0.66f, 0.2f, 150)};
-  return a;
+eng::TextLabel* Label(const std::string& name, eng::Object* parent, const std::string& text, float size, eng::Vec3 pos,
+                      eng::Color color) {
+  eng::Object* o = eng::CreateObject(name, parent);
+  o->localPosition = pos;
+  auto* t = o->AddComponent<eng::TextLabel>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = color;
+  return t;
 }
 
+// Pictures made once per run: the boards take a moment to draw.
+struct Pictures {
+  eng::TexturePtr b88, b99, b1010, trayShadow, bar;
+  std::array<eng::TexturePtr, 3> ends;
+};
+const Pictures& Art() {
+  static Pictures p = [] {
+    Pictures a;
+    a.b88 = art::Board(8, 0.83f, 0.2f, 150);
+    a.b99 = art::Board(9, 0.73f, 0.2f, 150);
+    a.b1010 = art::Board(10, 0.66f, 0.2f, 150);
+    a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
+    a.bar = art::Panel(660, 120, 0x10202e, 0.85f, "bar");
+    a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
+              art::TextPicture("Bomb Exploded!", 96, 0xff8a5c)};
+    return a;
+  }();
+  return p;
+}
+
+const char* const kTitles[6] = {"Classic 8X8", "Game Time", "Classic 10X10", "Bomb Mode", "Rotate Mode", "Block Sudoku"};
+const eng::Color kGold = eng::Color::Bytes(255, 214, 140);
+const eng::Color kCream = eng::Color::Bytes(255, 244, 222);
+
 void BuildGamePlay() {
+  eng::E().camera.background = eng::Color::Bytes(14, 28, 41);
   eng::Object* cam = eng::CreateObject("Main Camera");
   cam->AddComponent<FitCamera>();
-  eng::E().camera.background = eng::Color::Bytes(14, 28, 41);
 
   eng::Object* res = eng::CreateObject("MyResources");
   auto* r = res->AddComponent<MyResources>();
   r->spriteNet = art::BlockFace();
   r->spriteEat = art::ClearFace();
-  r->board88 = Boards().b88;
-  r->board99 = Boards().b99;
-  r->board1010 = Boards().b1010;
+  r->board88 = Art().b88;
+  r->board99 = Art().b99;
+  r->board1010 = Art().b1010;
+  r->endsName.assign(Art().ends.begin(), Art().ends.end());
 
   SpriteObject("Backdrop", nullptr, art::Backdrop(), {7.2f * 3, 12.8f * 2}, {0, 0, 50});
 
-  eng::Object* title = eng::CreateObject("Title");
-  title->localPosition = {0, 5.55f, 0};
-  auto* label = title->AddComponent<eng::TextLabel>();
-  label->text = "PLORVANE";
-  label->fontSize = 0.62f;
-  label->color = eng::Color::Bytes(255, 214, 140);
-
-  // The board object sits at the world origin with scale 1, so board and world coordinates agree.
-  eng::Object* board = eng::CreateObject("Board");
-  auto* preview = board->AddComponent<BoardPreview>();
-  // The board picture is centred on the cells of the mode (set when the mode is known).
-  eng::Object* back = SpriteObject("BoardBackground", board, nullptr, {0, 0}, {0, 0, 1});
-  preview->boardSprite = back->GetComponent<eng::Sprite>();
-
-  eng::Object* tmpl = SpriteObject("CellTemplate", board, art::BlockFace(), {0.8f, 0.8f}, {0, 0, 0});
-  tmpl->AddComponent<Cell>();
-  tmpl->SetActive(false);
-  preview->cellTemplate = tmpl;
-
+  // Pools come first: the board and the pieces ask them for objects from their first frame.
   eng::Object* pools = eng::CreateObject("Pools");
   auto* p = pools->AddComponent<Pools>();
   for (const char* type : {"88", "1010"}) {
     eng::Object* fx = SpriteObject(type, pools, art::Sparkle(), {1.3f, 1.3f}, {0, 0, 0});
-    fx->GetComponent<eng::Sprite>()->size = type[0] == '1' ? eng::Vec2{1.05f, 1.05f} : eng::Vec2{1.3f, 1.3f};
+    if (type[0] == '1') fx->GetComponent<eng::Sprite>()->size = {1.05f, 1.05f};
     fx->AddComponent<BurstEffect>();
     fx->SetActive(false);
     p->templates.emplace_back(fx);
   }
+  eng::Object* suggest = SpriteObject("Suggest", pools, art::SuggestMarker(), {0.86f, 0.86f}, {0, 0, 0});
+  suggest->AddComponent<PulseEffect>();
+  suggest->SetActive(false);
+  p->templates.emplace_back(suggest);
+
+  eng::Object* shadows = eng::CreateObject("PoolsCellShadown");
+  auto* ps = shadows->AddComponent<PoolsCellShadown>();
+  eng::Object* shadow = SpriteObject("CellShadown", shadows, art::BlockFace(), {0.8f, 0.8f}, {0, 0, 0});
+  shadow->AddComponent<CellShadown>();
+  shadow->SetActive(false);
+  ps->shadowTemplate = shadow;
+
   eng::Object* ends = eng::CreateObject("PoolsBlockEnd");
   auto* pe = ends->AddComponent<PoolsBlockEnd>();
   eng::Object* under = SpriteObject("BlockEndGame", ends, art::EndFace(), {0.8f, 0.8f}, {0, 0, 0});
   under->AddComponent<BlockEndGame>();
   under->SetActive(false);
   pe->blockTemplate = under;
+
+  // The heads-up bar: best on the left, score on the right.
+  eng::Object* bar = SpriteObject("TopBar", nullptr, Art().bar, {6.6f, 1.2f}, {0, 5.72f, 2});
+  auto* hud = bar->AddComponent<GamePlayUI>();
+  eng::Object* best = eng::CreateObject("labelHighScore", bar);
+  best->localPosition = {-1.28f, 0, -0.1f};
+  Label("Caption", best, "BEST", 0.26f, {0, 0.28f, 0}, kGold);
+  hud->txtBest = Label("txtBest", best, "0", 0.46f, {0, -0.14f, 0}, kCream);
+  eng::Object* sc = eng::CreateObject("labelScore", bar);
+  sc->localPosition = {1.29f, 0, -0.1f};
+  Label("Caption", sc, "SCORE", 0.26f, {0, 0.28f, 0}, kGold);
+  hud->txtScore = Label("txtScore", sc, "0", 0.46f, {0, -0.14f, 0}, kCream);
+  eng::Object* botTopBar = eng::CreateObject("botTopBar");
+  botTopBar->localPosition = {0, 5.1f, 0};
+  eng::Object* topBoard = eng::CreateObject("topBoardGame");
+  topBoard->localPosition = {0, 4.74f, 0};
+
+  // The board: cells at the world origin (board and world coordinates agree), the wooden
+  // picture in a frame that slides in from above to world y 2.4.
+  eng::Object* cellsRoot = eng::CreateObject("Cells");
+  auto* cells = cellsRoot->AddComponent<Cells>();
+  eng::Object* cellTemplate = SpriteObject("Cell", cellsRoot, art::BlockFace(), {0.8f, 0.8f}, {0, 0, 0});
+  cellTemplate->AddComponent<Cell>();
+  cellTemplate->SetActive(false);
+  cells->cellTemplate = cellTemplate;
+
+  eng::Object* frame = eng::CreateObject("Board");
+  frame->localPosition = {0, 2.4f + 10, 0};
+  eng::Object* back = SpriteObject("BoardBackground", frame, Art().b88, {0, 0}, {0, 0, 1});
+  auto* backSprite = back->GetComponent<eng::Sprite>();
+  backSprite->sortingOrder = -1;
+
+  // The tray: slides in from below to world y -4.1.
+  eng::Object* tray = eng::CreateObject("Bot");
+  tray->localPosition = {0, -4.1f - 6, 0};
+  eng::Object* trayShadow = SpriteObject("ShadownBot", tray, Art().trayShadow, {7.0f, 2.0f}, {0, 0.24f, 1});
+
+  eng::Object* templates = eng::CreateObject("PieceTemplates");
+  templates->SetActive(false);
+  pieces::PieceArt pieceArt{art::BlockFace(), art::SuggestMarker(), art::Sparkle()};
+  std::vector<Block*> catalogue = pieces::CreatePieceTemplates(templates, pieceArt);
+
+  // The end label, shown over the board when the game ends.
+  eng::Object* end = SpriteObject("TxtEnd", nullptr, Art().ends[0], {5.6f, 1.0f}, {0, 1.2f, -6});
+  end->SetActive(false);
+
+  // One title per mode between the bar and the board.
+  std::vector<eng::ObjRef> titles;
+  for (const char* t : kTitles) {
+    eng::TextLabel* title = Label(std::string("Title ") + t, nullptr, t, 0.36f, {0, 4.92f, -0.2f}, kGold);
+    title->gameObject->SetActive(false);
+    titles.emplace_back(title->gameObject);
+  }
+
+  // The black fade over everything.
+  eng::Object* canvasObject = eng::CreateObject("Canvas");
+  canvasObject->AddComponent<eng::Canvas>()->sortOrder = 10;
+  eng::Object* black = eng::CreateObject("BlackOut", canvasObject);
+  black->AddComponent<eng::RectTransform>()->Stretch();
+  auto* blackImage = black->AddComponent<eng::Image>();
+  blackImage->color = eng::Color(0, 0, 0, 1);
+  blackImage->raycastTarget = false;
+
+  // The controller last: its start-up relies on the board's timer starting first.
+  eng::Object* managerObject = eng::CreateObject("Manager");
+  auto* m = managerObject->AddComponent<Manager>();
+  m->cameraMain = &eng::E().camera;
+  m->board = frame;
+  m->bot = tray;
+  m->shadownBot = trayShadow;
+  m->sprBGBoardGame = backSprite;
+  m->spriteEnd = end->GetComponent<eng::Sprite>();
+  m->blackOut = blackImage;
+  m->listTitle = titles;
+  m->topBoardGame = topBoard;
+  m->botTopBar = botTopBar;
+  for (Block* b : catalogue) m->pieceTemplates.emplace_back(b->gameObject);
+  // The board picture and its place follow the mode once the controller has chosen it.
+  managerObject->AddComponent<FitBoardPicture>()->sprite = backSprite;
 }
 
 }  // namespace
@@ -90,16 +198,54 @@ void RegisterScenes() { eng::E().scenes.Register("GamePlay", BuildGamePlay); }
 void DescribeState(nlohmann::json& out) {
   out["player"] = Data::namePlayer.value_or("");
   out["mode"] = static_cast<int>(Data::idTypeGame);
-  if (BoardPreview* b = BoardPreview::instance.get()) {
-    out["taps"] = b->taps;
-    out["filled"] = b->FilledCount();
-    out["cells"] = b->cells.size();
-    int i = 0, j = 0;
-    if (b->FirstEmptyCell(i, j)) {
-      const eng::Vec2 s = eng::E().camera.WorldToScreenPoint(Data::MatrixToPos(i, j));
-      out["cellScreen"] = {s.x, s.y};
+  Manager* m = Manager::instance.get();
+  Cells* cells = Cells::instance.get();
+  if (!m || !cells) return;
+  out["score"] = m->score;
+  out["gameOver"] = Data::isGameOver;
+  int filled = 0;
+  std::string board;
+  for (size_t i = 0; i < cells->cells.size(); ++i)
+    for (size_t j = 0; j < cells->cells[i].size(); ++j) {
+      const bool on = cells->cells[i][j] && cells->IsActiveCell(static_cast<int>(i), static_cast<int>(j));
+      filled += on;
+      board += on ? '#' : '.';
     }
+  out["filled"] = filled;
+  out["board"] = board;
+  // For each tray piece, a drag that places it: from the piece to a finger point where its
+  // anchor lands on the first cell where it fits (screen pixels).
+  nlohmann::json tray = nlohmann::json::array();
+  const eng::Camera& cam = eng::E().camera;
+  for (auto& ref : m->blocks) {
+    Block* b = ref.get();
+    if (!b) continue;
+    nlohmann::json piece;
+    piece["id"] = b->id;
+    piece["slot"] = b->idPosInBot;
+    const eng::Vec2 at = cam.WorldToScreenPoint(b->gameObject->Position());
+    piece["screen"] = {at.x, at.y};
+    if (auto drop = DropPoint(*b)) piece["drop"] = {drop->x, drop->y};
+    tray.push_back(piece);
   }
+  out["tray"] = tray;
+}
+
+std::optional<eng::Vec2> DropPoint(const Block& b) {
+  Cells* cells = Cells::instance.get();
+  if (!cells || b.trans.empty() || !b.trans[0]) return std::nullopt;
+  const int n = Data::MATRIX_N;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      if (!b.CheckAbilitiInMatrixBlock(i, j)) continue;
+      // Held, the piece sits 2.6 above the finger at scale 1.11, unturned; its anchor square
+      // keeps its offset from the piece's origin.
+      const eng::Vec3 local = b.trans[0]->localPosition;
+      const eng::Vec3 cell = Data::MatrixToPos(i, j);
+      const eng::Vec3 finger{cell.x - local.x * Data::SCALE_MOVE, cell.y - local.y * Data::SCALE_MOVE - 2.6f, 0};
+      return eng::E().camera.WorldToScreenPoint(finger);
+    }
+  return std::nullopt;
 }
 
 }  // namespace content

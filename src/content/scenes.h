@@ -1,7 +1,13 @@
 // The scenes the application registers, and what tools can observe of them.
 #pragma once
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
+
+#include "engine/math.h"
+
+class Block;
 
 namespace content {
 
@@ -11,5 +17,8 @@ inline constexpr const char* kFirstScene = "GamePlay";
 void RegisterScenes();
 // Adds the observable state of the running scene (for browser tests and tools).
 void DescribeState(nlohmann::json& out);
+// The screen point (pixels) to drag a tray piece to so that it lands on the first cell where
+// it fits, or none when it fits nowhere.
+std::optional<eng::Vec2> DropPoint(const Block& block);
 
 }  // namespace content

@@ -1,4 +1,4 @@
-// Named effects and game-over underlays.
+// Named effects, hint shadows and game-over underlays.
 #include "services/pools.h"
 
 #include "board/data.h"
@@ -57,4 +57,72 @@ void PoolsBlockEnd::PoolObject() {
   for (eng::ObjRef& o : pooledObjects)
     if (o) eng::Destroy(o.get());
   pooledObjects.clear();
+}
+
+void CellShadown::SetSprite(int /*idSprite*/, eng::Color color) {
+  if (spr) spr->color = color;
+}
+
+void CellShadown::SetTranform(float scale, eng::Vec3 position) {
+  const float s = scale * Data::scaleBlockTypeGame;
+  gameObject->localScale = {s, s, s};
+  gameObject->SetPosition({position.x, position.y, position.z - 0.1f});
+}
+
+CellShadown* PoolsCellShadown::GetObjectForType(const std::string& objectType, bool onlyPooled, bool isParent,
+                                                bool isSuggest) {
+  if (!shadowTemplate || objectType != shadowTemplate->name) return nullptr;
+  eng::Object* shadow = nullptr;
+  // Shadows destroyed behind the pool's back read null and are dropped on the way.
+  while (!shadow && !pooledObjects.empty()) {
+    shadow = pooledObjects.front().get();
+    pooledObjects.erase(pooledObjects.begin());
+  }
+  if (shadow) {
+    shadow->SetParent(nullptr, true);
+    shadow->SetActive(true);
+  } else {
+    if (onlyPooled) return nullptr;
+    shadow = eng::Instantiate(shadowTemplate.get());
+    shadow->name = shadowTemplate->name;
+    shadow->SetActive(true);
+  }
+  if (isParent) shadow->SetParent(gameObject, true);
+  if (isSuggest) pooledObjectsSuggest.emplace_back(shadow);
+  return shadow->GetComponent<CellShadown>();
+}
+
+void PoolsCellShadown::PoolObject(eng::Object* obj, bool isDestroy) {
+  if (!IsShadow(obj)) return;
+  if (isDestroy) {
+    eng::Destroy(obj);
+    return;
+  }
+  obj->SetActive(false);
+  obj->SetParent(gameObject, true);
+  pooledObjects.emplace_back(obj);
+}
+
+void PoolsCellShadown::ResetSuggest() {
+  // Swapped out first: a shadow returned here must not be walked again.
+  std::vector<eng::ObjRef> shown;
+  shown.swap(pooledObjectsSuggest);
+  for (eng::ObjRef& s : shown)
+    if (s) PoolObject(s.get(), false);
+}
+
+void PoolsCellShadown::PoolObjectChild() {
+  // The template may be kept under the pool; it is not a shadow, and without it no hint
+  // could ever be shown again.
+  for (eng::Object* child : std::vector<eng::Object*>(gameObject->Children()))
+    if (child != shadowTemplate.get()) eng::Destroy(child);
+  pooledObjects.clear();
+  pooledObjectsSuggest.clear();
+}
+
+void PoolsCellShadown::PoolObject() {
+  for (eng::ObjRef& s : pooledObjects)
+    if (s) eng::Destroy(s.get());
+  pooledObjects.clear();
+  pooledObjectsSuggest.clear();
 }

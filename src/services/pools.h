@@ -1,9 +1,11 @@
-// The general pool of named board effects and the register of game-over underlays.
+// The general pool of named board effects, the recycled placement-hint shadows and the
+// register of game-over underlays.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
 #include "engine/timer.h"
@@ -45,4 +47,50 @@ class PoolsBlockEnd : public eng::Behaviour {
   BlockEndGame* GetObjectForType();
   // Destroys every registered underlay.
   void PoolObject();
+};
+
+// A translucent square shown over a board cell as the landing preview of a dragged piece.
+class CellShadown : public eng::Copyable<CellShadown, eng::Behaviour> {
+ public:
+  // The square sprite; found on the shadow's own object.
+  eng::Sprite* spr = nullptr;
+  // Finds the square sprite (a copy's reference would still be the template's).
+  void Awake() override { spr = gameObject->GetComponent<eng::Sprite>(); }
+  // Tints the square with color; idSprite (the piece's colour id) does not change the look.
+  void SetSprite(int idSprite, eng::Color color);
+  // Local scale = scale x Data::scaleBlockTypeGame; world position = position, 0.1 nearer (z - 0.1).
+  void SetTranform(float scale, eng::Vec3 position);
+};
+
+// Hands out hint shadows and takes them back for reuse, so dragging creates none per step.
+class PoolsCellShadown : public eng::Behaviour {
+ public:
+  // The shadow pool of the current play scene: the latest one created.
+  static inline eng::CompRef<PoolsCellShadown> instance;
+  // The inactive template named "CellShadown", carrying a Sprite and a CellShadown.
+  eng::ObjRef shadowTemplate;
+  // Hidden shadows ready for reuse, oldest first.
+  std::vector<eng::ObjRef> pooledObjects;
+  // Shadows now shown as placement hints.
+  std::vector<eng::ObjRef> pooledObjectsSuggest;
+
+  // Becomes the instance, replacing an earlier pool.
+  void Awake() override { instance = this; }
+  // A visible shadow: the first idle one, else (unless onlyPooled) a new copy of the template;
+  // null for any type but the template's name. isParent puts it under the pool, isSuggest
+  // registers it as a hint.
+  CellShadown* GetObjectForType(const std::string& objectType, bool onlyPooled, bool isParent, bool isSuggest);
+  // Destroys obj (isDestroy) or hides it under the pool for reuse; objects not named like
+  // the template are left alone.
+  void PoolObject(eng::Object* obj, bool isDestroy);
+  // Hides every hint shadow for reuse and empties the hint list.
+  void ResetSuggest();
+  // Destroys every child of the pool but the template (hints and idle shadows) and empties
+  // both lists.
+  void PoolObjectChild();
+  // Destroys every idle shadow and empties both lists.
+  void PoolObject();
+
+ private:
+  bool IsShadow(const eng::Object* obj) const { return obj && shadowTemplate && obj->name == shadowTemplate->name; }
 };

@@ -1,0 +1,163 @@
+// The play controller's saved game: writing and restoring the mode's snapshot, the tutorial
+// boards in the same format, and the board-authoring file.
+#include <string>
+
+#include "board/cells.h"
+#include "board/data.h"
+#include "play/block.h"
+#include "play/game_data.h"
+#include "play/later_components.h"
+#include "play/manager.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "screens/game_play_ui.h"
+#include "services/settings_store.h"
+
+namespace {
+
+bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
+
+// The piece catalogue holds ids 0 to 44.
+constexpr int kCatalogueSize = 45;
+
+std::string HelpPath() {
+  switch (Data::idTypeGame) {
+    case TypeOfGame::GAME_88:
+      return "Help/help_start_" + std::to_string(Data::countHelp);
+    case TypeOfGame::GAME_TIME:
+      return "HelpTime/help_start_" + std::to_string(Data::countHelpTime);
+    case TypeOfGame::GAME_BOMB:
+      return "HelpBomb/help_start_" + std::to_string(Data::countHelpBomb);
+    case TypeOfGame::GAME_ROTATE:
+      return "HelpRotate/help_start_" + std::to_string(Data::countHelpRotate);
+    default:
+      return "HelpSudoku/help_start_" + std::to_string(Data::countHelpSudoku);
+  }
+}
+
+}  // namespace
+
+GameData Manager::MakeGameData() const {
+  GameData d;
+  d.score = score;
+  if (Cells::instance) d.cells = Cells::instance->GetCellsData();
+  d.countRotate = Data::countRotate;
+  d.countStep = countStep;
+  d.isSaveMe = isSaveMe;
+  d.countTimeLeft = Is(TypeOfGame::GAME_TIME) && TimeClock::instance ? TimeClock::instance->CountTimeLeft() : 0.f;
+  d.countLoad = Is(TypeOfGame::GAME_ROTATE) && RotateButton::instance ? RotateButton::instance->GetCountLoad() : 0;
+  for (const auto& b : blocks)
+    if (b) d.blocks.push_back(b->GetBlockData());  // a held piece is saved with its tray slot
+  return d;
+}
+
+void Manager::SaveGameData() {
+  // Before the content has been loaded the board and tray are still empty: writing them would
+  // replace the stored game with an empty one.
+  if (!contentLoaded_) return;
+  SettingsStore::SetString(Data::KEY_GAME_DATA, ToJson(MakeGameData()));
+  SettingsStore::Flush();
+}
+
+std::string Manager::CheckGameData(const GameData& data) const {
+  const int n = Data::MATRIX_N;
+  for (const auto& c : data.cells) {
+    if (c.i < 0 || c.i >= n || c.j < 0 || c.j >= n)
+      return "cell (" + std::to_string(c.i) + ", " + std::to_string(c.j) + ") is off the " + std::to_string(n) +
+             "x" + std::to_string(n) + " board";
+    if (c.status < static_cast<int>(CellStatus::VISIBLE) || c.status > static_cast<int>(CellStatus::BONUS_TIME))
+      return "cell (" + std::to_string(c.i) + ", " + std::to_string(c.j) + ") has status " + std::to_string(c.status) +
+             ", not a filled cell";
+  }
+  for (const auto& b : data.blocks) {
+    if (b.id < 0 || b.id >= kCatalogueSize) return "piece id " + std::to_string(b.id) + " is not in the catalogue";
+    if (b.idPosInBot < 0 || b.idPosInBot > 2) return "tray slot " + std::to_string(b.idPosInBot) + " does not exist";
+  }
+  return "";
+}
+
+void Manager::ApplyCells(const GameData& data) {
+  if (!Cells::instance) return;
+  for (const auto& c : data.cells) {
+    Cells::instance->SetActiveCell(true, c.idSprite, static_cast<CellStatus>(c.status), c.i, c.j);
+    if (Is(TypeOfGame::GAME_BOMB) && c.status == static_cast<int>(CellStatus::BOMB))
+      Cells::instance->CreateBomb(c.i, c.j, c.count);
+    if (Is(TypeOfGame::GAME_TIME) && c.status == static_cast<int>(CellStatus::BONUS_TIME))
+      Cells::instance->CreateAddTime(c.i, c.j, c.addTime);
+  }
+}
+
+void Manager::LoadGameData() {
+  contentLoaded_ = true;
+  if (Data::countHelp <= 5) SetGuilHand(true);
+  bestScore = SettingsStore::GetInt(Data::KEY_BEST_SCORE, 0);
+  if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+
+  const std::string text = SettingsStore::GetString(Data::KEY_GAME_DATA, "");
+  std::optional<GameData> data;
+  if (!text.empty()) {
+    std::string why;
+    data = FromJson(text, &why);
+    if (data) why = CheckGameData(*data);
+    if (!why.empty()) {
+      // The stored text is left as it is; the next save of this game replaces it.
+      plat::Log("Saved game under " + Data::KEY_GAME_DATA + " not restored (" + why + "): starting a new game");
+      data.reset();
+    }
+  }
+
+  if (!data) {
+    SpawBlock(3);
+    if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->SetActive(true, 120.f);
+  } else {
+    SetScore(data->score);
+    ApplyCells(*data);
+    isSaveMe = data->isSaveMe;
+    for (const auto& b : data->blocks) {
+      Block* block = CreateBlock(b.id, b.idPosInBot, b.idTypeJewel, false);
+      if (!block) continue;
+      blocks.emplace_back(block);
+      if (Is(TypeOfGame::GAME_ROTATE) && b.idParentStar != -1) block->SetStar(b.idParentStar);
+    }
+    if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->SetActive(true, data->countTimeLeft);
+    if (Is(TypeOfGame::GAME_BOMB)) countStep = data->countStep;
+    if (Is(TypeOfGame::GAME_ROTATE) && RotateButton::instance)
+      RotateButton::instance->SetData(data->countRotate, data->countLoad);
+  }
+  CheckAbilitiContinue();
+}
+
+void Manager::ReadFile() {
+  contentLoaded_ = true;
+  const std::string path = HelpPath();
+  const std::string file = plat::Current().resourceDir + "/" + path + ".json";
+  std::string text;
+  std::optional<GameData> data;
+  std::string why = "missing";
+  if (plat::files::ReadFile(file, text)) {
+    data = FromJson(text, &why);
+    if (data) why = CheckGameData(*data);
+    if (!why.empty()) data.reset();
+  }
+  if (!data) {
+    plat::Log("Tutorial board " + path + " not loaded (" + why + ")");
+  } else {
+    SetScore(data->score);
+    ApplyCells(*data);
+    for (const auto& b : data->blocks)
+      if (Block* block = CreateBlock(b.id, b.idPosInBot, b.idTypeJewel, false)) blocks.emplace_back(block);
+  }
+  CheckAbilitiContinue();
+}
+
+void Manager::SaveFile(const std::string& name) {
+  GameData d;
+  d.score = score;
+  if (Cells::instance) d.cells = Cells::instance->GetCellsData();
+  d.countStep = countStep;
+  for (const auto& b : blocks)
+    if (b) d.blocks.push_back(b->GetBlockData());
+  const std::string path = plat::Current().dataDir + "/" + name + ".json";
+  std::string error;
+  if (!plat::files::WriteFileAtomic(path, ToJson(d), &error)) plat::Log("Board not written: " + error);
+}

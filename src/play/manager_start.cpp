@@ -1,0 +1,351 @@
+// The play controller from creation to the first move: start-up, the deal, the tray and the
+// two new-game paths that stay in the scene.
+#include <string>
+
+#include "board/cells.h"
+#include "board/data.h"
+#include "engine/engine.h"
+#include "engine/hit.h"
+#include "play/block.h"
+#include "play/later_components.h"
+#include "play/manager.h"
+#include "platform/platform.h"
+#include "screens/game_play_ui.h"
+#include "services/my_resources.h"
+#include "services/settings_store.h"
+#include "services/sound_manager.h"
+
+namespace {
+
+// Everything other than the five named modes is played as Block Sudoku (as Data::Init does).
+bool IsSudoku() {
+  switch (Data::idTypeGame) {
+    case TypeOfGame::GAME_88:
+    case TypeOfGame::GAME_TIME:
+    case TypeOfGame::GAME_1010:
+    case TypeOfGame::GAME_BOMB:
+    case TypeOfGame::GAME_ROTATE:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
+
+int StoredBest() { return SettingsStore::GetInt(Data::KEY_BEST_SCORE, 0); }
+
+}  // namespace
+
+eng::Camera& Manager::Cam() const { return cameraMain ? *cameraMain : eng::E().camera; }
+
+float Manager::SlotX(int s) {
+  if (s < 0 || s > 2) s = s < 0 ? 0 : 2;
+  return Data::POS_BLOCK_BOT[static_cast<size_t>(s)];
+}
+
+void Manager::Awake() {
+  eng::E().clock.targetFrameRate = 60;
+  delta = 0.f;
+  isNotch = false;
+  ClaimInstance(this);
+}
+
+void Manager::Start() {
+  if (!Data::isCreateTogetther) {
+    Data::isCreateTogetther = true;
+    Data::InitStatic();
+    if (togetherObject) {
+      eng::Object* together = eng::Instantiate(togetherObject.get());
+      if (together) {
+        together->SetActive(true);
+        eng::DontDestroyOnLoad(together);
+      }
+    }
+    if (Data::isTutorial) Data::idTypeGame = TypeOfGame::GAME_88;
+    SettingsStore::SetInt(Data::KEY_ID_TYPE_GAME, static_cast<int>(Data::idTypeGame));
+    SettingsStore::Flush();
+    Data::Init();
+  }
+  if (Data::isSound == 1 && MusicControl::instance && !MusicControl::instance->IsPlaying())
+    MusicControl::instance->Play(1.f);
+  if (HudPanel::instance) HudPanel::instance->SetStatesSound();
+
+  if (sprBGBoardGame && MyResources::instance) {
+    if (Is(TypeOfGame::GAME_1010))
+      sprBGBoardGame->picture = MyResources::instance->board1010;
+    else if (IsSudoku())
+      sprBGBoardGame->picture = MyResources::instance->board99;
+  }
+
+  if (Is(TypeOfGame::GAME_TIME)) {
+    if (Data::countHelpTime == 0) {
+      Data::isTutorial = true;
+      if (TimeClock::instance) {
+        TimeClock::instance->SetActive(true, 120.f);
+        TimeClock::instance->PauseTime(true);
+      }
+    }
+  } else if (Is(TypeOfGame::GAME_BOMB)) {
+    if (Data::countHelpBomb == 0) Data::isTutorial = true;
+  } else if (Is(TypeOfGame::GAME_ROTATE)) {
+    if (boardRotate) boardRotate->SetActive(true);
+    if (shadownBot) shadownBot->SetActive(false);
+    if (Data::countHelpRotate == 0) Data::isTutorial = true;
+  } else if (IsSudoku()) {
+    if (Data::countHelpSudoku == 0) Data::isTutorial = true;
+  }
+  // A tutorial without its guide would leave the player facing fixed drop cells and gated
+  // touches with nothing to explain them; play an ordinary game instead, for this run only
+  // (the help counters are not touched, so the tutorial runs once it exists).
+  if (Data::isTutorial && !TutorialGuide::instance) {
+    plat::Log("Tutorial guide not available: playing a normal game instead of the tutorial");
+    Data::isTutorial = false;
+  }
+
+  blocks.clear();
+  score = 0;
+  isSaveMe = false;
+  isHighScore = false;
+  isAllowHaveBlockBig = true;
+  isHaveBlockBig = false;
+
+  Data::isPauseGame = false;
+  Data::idPopup = 0;
+  if (AdvertControl::instance) AdvertControl::instance->ShowBanner();
+  EffectIn();
+  LoadScene(1.f);
+  Data::IS_CLICKED = false;
+  if (LeaderBoardClient::instance) LeaderBoardClient::instance->Request(4, false);
+}
+
+float Manager::EffectIn() {
+  auto finish = [this] {
+    SoundManager::PlaySound("wood_door", 0.7f);
+    if (board) eng::tween::MoveY(board.get(), 2.4f, 0.5f).SetEase(eng::Ease::OutBack);
+    if (bot) eng::tween::MoveY(bot.get(), -4.1f, 0.5f).SetEase(eng::Ease::OutBack);
+    if (HudPanel::instance) HudPanel::instance->MoveIn(Cam().ScreenToWorldPoint({0.f, 0.f}), delta, isNotch);
+    After(0.7f, [this] { SetTitleGame(); });
+    if (blackOut) blackOut->gameObject->SetActive(false);
+  };
+  if (blackOut)
+    eng::tween::Fade(blackOut.get(), 0.f, 0.5f).OnComplete(finish);
+  else
+    finish();
+  return 1.f;
+}
+
+void Manager::SetTitleGame() {
+  for (auto& t : listTitle)
+    if (t) t->SetActive(false);
+  const int index = static_cast<int>(Data::idTypeGame) - 8;
+  if (index < 0 || index >= static_cast<int>(listTitle.size()) || !listTitle[static_cast<size_t>(index)]) return;
+  eng::Object* title = listTitle[static_cast<size_t>(index)].get();
+  const float top = botTopBar ? botTopBar->Position().y : 0.f;
+  const float boardTop = topBoardGame ? topBoardGame->Position().y : 0.f;
+  title->SetPosition({0.f, (top + boardTop) / 2.f, -0.2f});
+  title->localPosition.x = 0.f;
+  title->localPosition.z = -0.2f;
+  title->SetActive(true);
+}
+
+void Manager::LoadScene() {
+  if (!Data::isTutorial) {
+    LoadGameData();
+    BlocksIn();
+    return;
+  }
+  if (Is(TypeOfGame::GAME_88) && Data::countHelp > 3) {
+    LoadGameData();
+    BlocksIn();
+  } else if (Is(TypeOfGame::GAME_TIME)) {
+    SetGuilHand(true);  // its board is read at the first tap
+    BlocksIn();
+  } else {
+    ReadFile();
+    SetGuilHand(true);
+    BlocksIn();
+  }
+}
+
+void Manager::LoadScene(float timeDelay) {
+  After(timeDelay, [this] { LoadScene(); });
+}
+
+bool Manager::IsBlockBig(int id) {
+  if (IsSudoku()) return id >= 33 && id <= 43;
+  return id == 3;
+}
+
+int Manager::GeBlockID() {
+  auto& rnd = eng::E().random;
+  if (!IsSudoku()) {
+    if (score < 3000) return rnd.Range(0, 11);
+    if (score < 5000) return rnd.Range(0, 12);
+    return rnd.Range(0, 13);
+  }
+  if (score < 3000) return rnd.Range(14, 32);
+  const float r = rnd.Range(1.f, 100.f);
+  if (score < 5000) {
+    if (r < 7.f) return rnd.Range(33, 38);
+    if (r < 21.f) return 44;
+    return rnd.Range(14, 32);
+  }
+  if (r < 7.f) return rnd.Range(39, 43);
+  if (r < 14.f) return rnd.Range(33, 38);
+  if (r < 28.f) return 44;
+  return rnd.Range(14, 32);
+}
+
+void Manager::SpawBlock(int countMax) {
+  if (isHaveBlockBig) {
+    isHaveBlockBig = false;
+    isAllowHaveBlockBig = false;
+  } else {
+    isAllowHaveBlockBig = true;
+  }
+  for (int slot = 0; slot < countMax; ++slot) {
+    int id = GeBlockID();
+    if (!isAllowHaveBlockBig) {
+      while (IsBlockBig(id)) id = GeBlockID();
+    } else if (IsBlockBig(id)) {
+      isAllowHaveBlockBig = false;
+      isHaveBlockBig = true;
+    }
+    const int jewel = eng::E().random.Range(0, 5);
+    if (Block* b = CreateBlock(id, slot, jewel, true)) blocks.emplace_back(b);
+  }
+}
+
+Block* Manager::CreateBlock(int id, int idPosInBot, int idTypeJewel, bool isEnableCreateStar) {
+  if (id < 0 || id >= static_cast<int>(pieceTemplates.size()) || !pieceTemplates[static_cast<size_t>(id)]) {
+    plat::Log("Piece " + std::to_string(id) + " has no template; no piece created");
+    return nullptr;
+  }
+  eng::Object* copy = eng::Instantiate(pieceTemplates[static_cast<size_t>(id)].get(), bot.get());
+  if (!copy) return nullptr;
+  copy->SetActive(true);  // templates are kept inactive; the copy's creation step runs now
+  Block* block = copy->GetComponent<Block>();
+  if (!block) {
+    plat::Log("Piece template " + std::to_string(id) + " carries no Block; no piece created");
+    eng::Destroy(copy);
+    return nullptr;
+  }
+  const float s = Data::SCALE_BOT;
+  block->SetTransform(SlotX(idPosInBot) + 7.f, eng::Vec3{s, s, s});
+  block->id = id;
+  block->idPosInBot = idPosInBot;
+  block->idSprite = idTypeJewel;
+  block->SetSprites();
+  if (isEnableCreateStar && Is(TypeOfGame::GAME_ROTATE) && eng::E().random.Range(0, 99) < 50) block->SetStar(true);
+  return block;
+}
+
+void Manager::CheckAndCreateBlocks(Block* block, int countSpaw) {
+  RemoveBlock(block);
+  if (Data::isGameOver) return;
+  if (Data::isTutorial) {
+    if (Is(TypeOfGame::GAME_88)) {
+      if (Data::countHelp < 4) {
+        ReadFile();
+        SetGuilHand(true);
+        BlocksIn();
+      } else {
+        LoadScene();
+      }
+    } else if (Is(TypeOfGame::GAME_ROTATE)) {
+      ReadFile();
+      BlocksIn();
+    } else if (IsSudoku()) {
+      ReadFile();
+      SetGuilHand(true);
+      BlocksIn();
+    }
+  } else if (Is(TypeOfGame::GAME_TIME) || Is(TypeOfGame::GAME_BOMB)) {
+    if (blocks.empty()) {
+      SpawBlock(3);
+    } else {
+      SpawBlock(1);
+      BlocksSort();
+    }
+    BlocksIn();
+  } else if (blocks.empty()) {
+    SpawBlock(countSpaw);
+    BlocksIn();
+  }
+  CheckAbilitiContinue();
+}
+
+void Manager::RemoveBlock(Block* block) {
+  for (auto it = blocks.begin(); it != blocks.end();) {
+    // A piece destroyed behind our back reads as null; drop it too.
+    if (!*it || it->get() == block)
+      it = blocks.erase(it);
+    else
+      ++it;
+  }
+}
+
+void Manager::BlocksIn() {
+  for (auto& b : blocks)
+    if (b) eng::tween::MoveX(b->gameObject, SlotX(b->idPosInBot), 0.5f);
+}
+
+void Manager::BlocksSort() {
+  int i = 0;
+  for (auto& b : blocks) {
+    if (!b) continue;
+    eng::tween::MoveX(b->gameObject, SlotX(i), 0.5f);
+    b->idPosInBot = i;
+    ++i;
+  }
+}
+
+void Manager::ResetBlock() {
+  for (auto& b : blocks)
+    if (b) eng::Destroy(b->gameObject);
+  blocks.clear();
+}
+
+void Manager::ResetGame(bool isNow) {
+  ResetBlock();
+  SpawBlock(3);
+  score = 0;
+  countStep = 0;
+  isAllowHaveBlockBig = true;
+  isHaveBlockBig = false;
+  bestScore = StoredBest();
+  if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
+  auto finish = [this] {
+    Data::idPopup = 0;
+    CheckAbilitiContinue();
+    if (Cells::instance) Cells::instance->ResetEffect();
+    BlocksIn();
+    if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->SetActive(true, 120.f);
+    if (Is(TypeOfGame::GAME_ROTATE) && RotateButton::instance) RotateButton::instance->ResetRotate();
+  };
+  if (isNow) {
+    finish();
+  } else {
+    After(1.f, [finish] {
+      eng::tween::CompleteAll();
+      finish();
+    });
+  }
+}
+
+void Manager::ResetStart() {
+  score = 0;
+  isSaveMe = false;
+  isHighScore = false;
+  bestScore = StoredBest();
+  if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
+  SpawBlock(3);
+  CheckAbilitiContinue();
+  BlocksIn();
+  if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->SetActive(true, 120.f);
+}
+
+void Manager::SetGuilHand(bool isActive) {
+  if (TutorialGuide::instance) TutorialGuide::instance->SetGuilHand(isActive);
+}

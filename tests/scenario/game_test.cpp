@@ -1,0 +1,214 @@
+// Whole moves through the real play scene: touches on the tray, drops, clears, scores, the
+// continue check, the end of a game and the saved game across runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "play/game_data.h"
+#include "screens/game_play_ui.h"
+#include "support/scenario.h"
+
+namespace {
+
+using scenario::Game;
+
+// Replaces the tray with the given piece ids in slots 0, 1, 2 and slides them in.
+void SetTray(const std::vector<int>& ids) {
+  Manager* m = Manager::instance.get();
+  m->ResetBlock();
+  for (size_t s = 0; s < ids.size(); ++s) m->blocks.emplace_back(m->CreateBlock(ids[s], static_cast<int>(s), 0, false));
+  m->BlocksIn();
+}
+
+bool Played(const std::string& name) {
+  for (auto& [n, v] : SoundManager::Calls())
+    if (n == name) return true;
+  return false;
+}
+
+int Count(const std::string& name) {
+  int k = 0;
+  for (auto& [n, v] : SoundManager::Calls()) k += n == name;
+  return k;
+}
+
+constexpr int kSingle = 0, kLine3 = 4, kSudokuSingle = 14;
+
+class GameTest : public ::testing::Test {
+ protected:
+  void TearDown() override { game.Stop(); }
+  Game game;
+};
+
+TEST_F(GameTest, ADropThatCompletesARowAndAColumnClearsFifteenCellsFor216) {
+  ASSERT_TRUE(game.Start(8));
+  Game::SetBoard({
+      ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", "#######.",
+  });
+  SetTray({kSingle, kLine3, kLine3});
+  game.Seconds(0.6f);
+  SoundManager::ResetCalls();
+  game.Drag(0, 0, 7);
+  EXPECT_EQ(Game::Filled(), 0);
+  EXPECT_EQ(Manager::instance->score, 1 + 216);
+  EXPECT_TRUE(Played("dropblock"));
+  EXPECT_TRUE(Played("sound_good"));
+  EXPECT_GE(Count("erase"), 1);
+  EXPECT_EQ(Manager::instance->blocks.size(), 2u);  // classic modes refill only when empty
+  game.Seconds(2.1f);
+  EXPECT_EQ(GamePlayUI::instance->Score(), 217);  // the label has rolled to the total
+}
+
+TEST_F(GameTest, BlockSudokuScoresASquareAndARowTogether) {
+  ASSERT_TRUE(game.Start(13));
+  ASSERT_EQ(Data::MATRIX_N, 9);
+  // Row 0 and the bottom-left square, each missing only (0, 0).
+  Game::SetBoard({"", "", "", "", "", "", "###......", "###......", ".########"});
+  SetTray({kSudokuSingle, kSudokuSingle + 3, kSudokuSingle + 3});
+  game.Seconds(0.6f);
+  SoundManager::ResetCalls();
+  game.Drag(0, 0, 0);
+  EXPECT_EQ(Manager::instance->score, 1 + 216);
+  EXPECT_EQ(Game::Filled(), 0);  // the square's cells above row 0 went with the square
+  EXPECT_TRUE(Played("sound_good"));
+}
+
+TEST_F(GameTest, ARefusedDropFliesBackAndChangesNothing) {
+  ASSERT_TRUE(game.Start(8));
+  Game::SetBoard({"########", "########", "########", "########", "", "", "", ""});
+  SetTray({kLine3, kSingle, kSingle});
+  game.Seconds(0.6f);
+  const float slotX = Manager::SlotX(0);
+  SoundManager::ResetCalls();
+  game.Drag(0, 6, 2);  // onto the filled top half
+  EXPECT_TRUE(Played("move_bad"));
+  EXPECT_FALSE(Played("dropblock"));
+  EXPECT_EQ(Game::Filled(), 32);
+  EXPECT_EQ(Manager::instance->score, 0);
+  ASSERT_NE(game.Piece(0), nullptr);
+  EXPECT_NEAR(game.Piece(0)->gameObject->Position().x, slotX, 1e-3);
+  EXPECT_EQ(Manager::instance->blocks.size(), 3u);
+}
+
+TEST_F(GameTest, GameTimeRefillsOneByOneAndClosesUpToTheLeft) {
+  ASSERT_TRUE(game.Start(9));
+  SetTray({kSingle, kLine3, 2});
+  game.Seconds(0.6f);
+  Block* left = game.Piece(0);
+  Block* right = game.Piece(2);
+  game.Drag(1, 3, 3);
+  ASSERT_EQ(Manager::instance->blocks.size(), 3u);
+  EXPECT_EQ(game.Piece(0), left);
+  EXPECT_EQ(game.Piece(1), right);  // the right piece moved into the middle slot
+  ASSERT_NE(game.Piece(2), nullptr);
+  EXPECT_NE(game.Piece(2), left);
+  EXPECT_NE(game.Piece(2), right);
+  EXPECT_NEAR(right->gameObject->Position().x, Manager::SlotX(1), 1e-3);
+}
+
+TEST_F(GameTest, TheContinueCheckDimsPiecesThatFitNowhereAndHintsTheOnlyMove) {
+  ASSERT_TRUE(game.Start(8));
+  Game::SetBoard({"########", "########", "########", "####.###", "########", "########", "########", "#######."});
+  SetTray({kSingle, kLine3, kLine3});
+  Manager::instance->CheckAbilitiContinue();
+  game.Frames(1);
+  Block* single = game.Piece(0);
+  Block* line = game.Piece(1);
+  EXPECT_TRUE(single->isVisible);
+  EXPECT_FALSE(line->isVisible);
+  EXPECT_EQ(line->sprsBlockFront[0]->color, eng::Color::Bytes(120, 120, 120));
+  EXPECT_EQ(single->sprsBlockFront[0]->color, eng::Color::Bytes(255, 255, 255));
+  // The single fits in two places: no hint. Fill one and the other is hinted.
+  EXPECT_TRUE(Cells::instance->listUnique.empty());
+  Cells::instance->SetActiveCell(true, 0, CellStatus::VISIBLE, 0, 7);
+  Manager::instance->CheckAbilitiContinue();
+  ASSERT_EQ(Cells::instance->listUnique.size(), 1u);
+  const eng::Vec3 at = Cells::instance->listUnique[0]->Position();
+  EXPECT_NEAR(at.x, Data::MatrixToPos(4, 4).x, 1e-4);
+  EXPECT_NEAR(at.y, Data::MatrixToPos(4, 4).y, 1e-4);
+}
+
+TEST_F(GameTest, ABlockedBoardAtScoreZeroDealsThreeMoreInsteadOfEnding) {
+  ASSERT_TRUE(game.Start(8));
+  Game::SetBoard({"########", "########", "########", "########", "########", "########", "########", "########"});
+  SetTray({kLine3, kLine3, kLine3});
+  Manager::instance->CheckAbilitiContinue();
+  EXPECT_FALSE(Data::isGameOver);
+  EXPECT_EQ(Manager::instance->blocks.size(), 6u);
+}
+
+TEST_F(GameTest, ABlockedBoardWithPointsEndsTheGameAndKeepsTheBest) {
+  ASSERT_TRUE(game.Start(8));
+  SetTray({kSingle, kLine3, kLine3});
+  game.Seconds(0.6f);
+  game.Drag(0, 7, 0);
+  ASSERT_EQ(Manager::instance->score, 1);
+  Manager::instance->SaveGameData();
+  ASSERT_NE(game.SettingsText().find("Zumbar2KtData0808"), std::string::npos);
+  Game::SetBoard({"########", "########", "########", "########", "########", "########", "########", "#######."});
+  SoundManager::ResetCalls();
+  Manager::instance->CheckAbilitiContinue();  // the lines fit nowhere: no video, so the game ends
+  EXPECT_TRUE(Data::isGameOver);
+  EXPECT_TRUE(Played("over"));
+  const std::string text = game.SettingsText();
+  EXPECT_NE(text.find("Zumbar2KtBest0808 : 1 : System.Int32"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Zumbar2KtData0808"), std::string::npos) << text;  // the finished game is gone
+  game.Seconds(3.0f);
+}
+
+TEST_F(GameTest, PausingSavesTheGameAndTheNextRunRestoresIt) {
+  ASSERT_TRUE(game.Start(8, 11));
+  SetTray({kLine3, kSingle, kLine3});
+  game.Seconds(0.6f);
+  game.Drag(0, 2, 2);
+  const int score = Manager::instance->score;
+  ASSERT_EQ(score, 3);
+  const GameData before = Manager::instance->MakeGameData();
+  game.Pause();
+  const std::string text = game.SettingsText();
+  // The stored text is the record's JSON, escaped into the settings file.
+  std::string json = ToJson(before), escaped;
+  for (char c : json) {
+    if (c == '\\' || c == ';' || c == ':') escaped += '\\';
+    escaped += c;
+  }
+  EXPECT_NE(text.find("Zumbar2KtData0808 : " + escaped + " : System.String"), std::string::npos) << text;
+  const std::string board = [] {
+    std::string b;
+    for (int i = 0; i < Data::MATRIX_N; ++i)
+      for (int j = 0; j < Data::MATRIX_N; ++j) b += Cells::instance->IsActiveCell(i, j) ? '#' : '.';
+    return b;
+  }();
+  game.Stop();
+
+  Game next(game.dir);
+  ASSERT_TRUE(next.Start(8, 99));
+  EXPECT_EQ(Manager::instance->score, score);
+  std::string again;
+  for (int i = 0; i < Data::MATRIX_N; ++i)
+    for (int j = 0; j < Data::MATRIX_N; ++j) again += Cells::instance->IsActiveCell(i, j) ? '#' : '.';
+  EXPECT_EQ(again, board);
+  const GameData after = Manager::instance->MakeGameData();
+  EXPECT_EQ(after.blocks.size(), before.blocks.size());
+  for (size_t k = 0; k < std::min(after.blocks.size(), before.blocks.size()); ++k)
+    EXPECT_EQ(after.blocks[k].id, before.blocks[k].id) << k;
+  next.Stop();
+}
+
+TEST_F(GameTest, ACorruptSnapshotIsRejectedWithoutLosingTheBestScore) {
+  ASSERT_TRUE(plat::files::WriteFileAtomic(
+      game.dir + "/settings.dat",
+      "Zumbar2KtBest0808 : 500 : System.Int32 ; Zumbar2KtData0808 : {\"score\"\\: 12, broken : System.String", nullptr));
+  ASSERT_TRUE(game.Start(8));
+  EXPECT_EQ(Manager::instance->score, 0);
+  EXPECT_EQ(Manager::instance->blocks.size(), 3u);  // a fresh deal
+  EXPECT_EQ(Game::Filled(), 0);
+  ASSERT_FALSE(game.host->log.empty());
+  bool named = false;
+  for (auto& line : game.host->log) named |= line.find("aved game") != std::string::npos && line.find("not restored") != std::string::npos;
+  EXPECT_TRUE(named) << game.host->log.front();
+  game.Pause();
+  EXPECT_NE(game.SettingsText().find("Zumbar2KtBest0808 : 500 : System.Int32"), std::string::npos);
+}
+
+}  // namespace
