@@ -46,6 +46,15 @@ app::Options WebOptions() {
     else
       plat::Log("ignoring ?seed=" + *seed + ": not a number");
   }
+  // ?skip-tutorials=1 and ?mode=N, the same as the desktop's --skip-tutorials and --mode.
+  if (auto skip = plat::web::UrlParameter("skip-tutorials")) options.skipTutorials = *skip != "0";
+  if (auto mode = plat::web::UrlParameter("mode")) {
+    const int m = std::atoi(mode->c_str());
+    if (m >= 8 && m <= 13 && *mode == std::to_string(m))
+      options.mode = m;
+    else
+      plat::Log("ignoring ?mode=" + *mode + ": not a mode from 8 to 13");
+  }
   return options;
 }
 

@@ -1,9 +1,9 @@
 // Writing and reading the saved-game record as JSON.
 #include "play/game_data.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -17,9 +17,12 @@ using OJson = nlohmann::ordered_json;
 // 37.5 prints as 37.5 and 0.1f as 0.1 rather than 0.10000000149011612.
 double ShortestDouble(float v) {
   if (!std::isfinite(v)) return 0.0;
+  // The web build's standard library has no float to_chars: try precisions upwards instead.
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
-  *res.ptr = '\0';
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
   return std::strtod(buf, nullptr);
 }
 

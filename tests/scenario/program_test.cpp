@@ -70,4 +70,33 @@ TEST(ProgramTest, AHeadlessRunWritesItsScreenshotAndSettingsIntoTheDataFolder) {
   EXPECT_NE(prefs.find("Player"), std::string::npos);
 }
 
+TEST(ProgramTest, AScriptedGameEndsWithItsMovesSavedInTheSettingsFile) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  // Two drags from the tray's left and middle slots up onto the board; the run ends as a
+  // closed window does, which saves the game in progress.
+  ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/moves.txt",
+                                           "150 down 140 1026\n160 move 150 800\n162 move 170 650\n170 up 170 650\n"
+                                           "220 down 360 1026\n230 move 360 800\n232 move 360 750\n240 up 360 750\n",
+                                           nullptr));
+  Outcome r = RunProgram("--headless --frames 300 --seed 4 --skip-tutorials --data-dir " + dir + " --script " + dir +
+                         "/moves.txt --screenshot " + dir + "/after.png");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::string settings;
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/settings.dat", settings));
+  const auto at = settings.find("Zumbar2KtData0808 : ");
+  ASSERT_NE(at, std::string::npos) << settings;
+  // One point per square on an empty board: the saved score equals the saved cells.
+  const std::string game = settings.substr(at);
+  const auto scoreAt = game.find("\"score\"\\: ");
+  ASSERT_NE(scoreAt, std::string::npos);
+  const int score = std::atoi(game.c_str() + scoreAt + 10);
+  int cells = 0;
+  for (size_t p = game.find("\"i\"\\:"); p != std::string::npos; p = game.find("\"i\"\\:", p + 1)) ++cells;
+  EXPECT_GE(score, 2);
+  EXPECT_EQ(cells, score);
+  EXPECT_NE(settings.find("Zumbar2KtBest0808"), std::string::npos);
+  EXPECT_TRUE(plat::files::FileExists(dir + "/after.png"));
+}
+
 }  // namespace

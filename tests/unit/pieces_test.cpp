@@ -87,9 +87,13 @@ TEST(PieceShapes, BigIdsAndTheirSizes) {
     const bool big = sudoku ? (id >= 33 && id <= 43) : id == 3;
     EXPECT_EQ(pieces::IsBig(id, sudoku), big) << id;
     const size_t n = pieces::Shape(id).size();
-    if (big) EXPECT_GE(n, 5u) << "big id " << id;
+    if (big) {
+      EXPECT_GE(n, 5u) << "big id " << id;
+    }
     // The everyday shapes are small; the classic late additions (12, 13) may be lines of 5.
-    if (!big && id != 12 && id != 13) EXPECT_LE(n, 4u) << "everyday id " << id;
+    if (!big && id != 12 && id != 13) {
+      EXPECT_LE(n, 4u) << "everyday id " << id;
+    }
   }
   EXPECT_EQ(pieces::Shape(3).size(), 9u);  // the classic big piece is the 3x3 square
   EXPECT_EQ(Normalised(pieces::Shape(3)), Normalised(pieces::Shape(36)));

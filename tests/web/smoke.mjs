@@ -1,5 +1,6 @@
-// Browser smoke test of the web build on a phone: it starts, a tap fills a cell, the player
-// survives a reload, and the page runs offline once loaded.
+// Browser smoke test of the web build on a phone: it starts, a dragged piece lands and
+// scores, hiding the page saves the game, and a reload brings back the same board, score and
+// player; once loaded, the page runs offline.
 // usage: node smoke.mjs URL [SCREENSHOT.png]
 import { launchPhone, readState, waitState, Checks } from './browser.mjs';
 
@@ -8,43 +9,75 @@ if (!url) { console.error('usage: node smoke.mjs URL [SCREENSHOT.png]'); process
 
 const checks = new Checks();
 const { browser, context, page, problems } = await launchPhone();
-try {
-  await page.goto(url);
-  const started = await waitState(page, 'the game to run 60 frames', (s) => s.frame > 60);
-  checks.ok(true, `game runs (scene ${started.scene}, frame ${started.frame})`);
 
-  // The canvas fills the phone screen at its pixel density.
+// Drags with raw touch events (the page sees a real finger), in CSS pixels.
+async function drag(cdp, from, to) {
+  const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  await touch('touchStart', [{ x: from[0], y: from[1], id: 1 }]);
+  await page.waitForTimeout(250);
+  for (let i = 1; i <= 10; i++) {
+    const t = i / 10;
+    await touch('touchMove', [{ x: from[0] + (to[0] - from[0]) * t, y: from[1] + (to[1] - from[1]) * t, id: 1 }]);
+    await page.waitForTimeout(40);
+  }
+  await page.waitForTimeout(150);
+  await touch('touchEnd', []);
+}
+
+// The page goes to the background, as when the phone's user switches apps.
+async function hidePage() {
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+}
+
+try {
+  // A player who has been through the tutorials (they are not in the game yet).
+  await page.goto(url + '?skip-tutorials=1');
+  const started = await waitState(page, 'the game to deal its pieces',
+    (s) => s.frame > 60 && Array.isArray(s.tray) && s.tray.length === 3 && s.tray.some((p) => p.drop));
+  checks.ok(true, `game runs (scene ${started.scene}, mode ${started.mode}, frame ${started.frame})`);
+
   const canvas = await page.evaluate(() => {
     const c = document.getElementById('canvas');
-    return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio };
+    return { w: c.width, h: c.height, dpr: devicePixelRatio };
   });
   checks.equal([canvas.w, canvas.h], [390 * 3, 844 * 3], 'drawing buffer is the CSS size times devicePixelRatio');
+  checks.ok(typeof started.player === 'string' && started.player.startsWith('Player'), 'a player name was made',
+    JSON.stringify(started.player));
+  checks.equal([started.score, started.filled], [0, 0], 'a fresh game: score 0, empty board');
 
-  for (const key of ['scene', 'frame', 'taps', 'filled', 'player', 'cellScreen'])
-    checks.ok(key in started, `state has "${key}"`, JSON.stringify(started));
-  checks.ok(typeof started.player === 'string' && started.player.length > 0, 'a player name was made', JSON.stringify(started.player));
-
-  const cell = started.cellScreen;
-  if (checks.ok(Array.isArray(cell) && cell.length === 2, 'state gives an empty cell on screen', JSON.stringify(cell))) {
-    // cellScreen is in drawing-buffer pixels; touches are given in CSS pixels.
-    const x = cell[0] / canvas.dpr, y = cell[1] / canvas.dpr;
-    checks.ok(x >= 0 && x < 390 && y >= 0 && y < 844, `the cell (${x.toFixed(1)}, ${y.toFixed(1)} CSS px) is on screen`);
-    await page.touchscreen.tap(x, y);
-    const after = await waitState(page, 'the tap to reach the board', (s) => s.taps > started.taps, 5000)
-      .catch((e) => { checks.ok(false, 'the tap reached the board', e.message); return null; });
-    if (after) {
-      checks.ok(after.taps > started.taps, `taps went up (${started.taps} -> ${after.taps})`);
-      const filled = await waitState(page, 'the board to change', (s) => s.filled !== started.filled, 5000).catch(() => after);
-      checks.ok(filled.filled !== started.filled, `filled cells changed (${started.filled} -> ${filled.filled})`);
-    }
+  // Drag a piece onto the board with a finger.
+  const piece = started.tray.find((p) => p.drop);
+  const css = (p) => [p[0] / canvas.dpr, p[1] / canvas.dpr];
+  const cdp = await context.newCDPSession(page);
+  await drag(cdp, css(piece.screen), css(piece.drop));
+  const moved = await waitState(page, 'the piece to land', (s) => s.filled > 0, 5000)
+    .catch((e) => { checks.ok(false, 'the piece landed', e.message); return null; });
+  if (moved) {
+    checks.ok(moved.score > 0 && moved.score === moved.filled, `the drop scored a point per square (${moved.score})`);
+    checks.equal(moved.tray.length, 2, 'the dropped piece left the tray');
   }
-  await page.waitForTimeout(300);
+  await page.waitForTimeout(800);
   await page.screenshot({ path: shot });
   console.log(`screenshot: ${shot}`);
 
+  // Hiding the page saves the game; the reload restores it.
+  const before = await readState(page);
+  await hidePage();
+  await page.waitForTimeout(500);  // the data folder syncs to the browser's storage
   await page.reload();
-  const reloaded = await waitState(page, 'the game to run again after the reload', (s) => s.frame > 60);
-  checks.equal(reloaded.player, started.player, 'the player is the same after a reload');
+  const reloaded = await waitState(page, 'the game to run again after the reload',
+    (s) => s.frame > 60 && Array.isArray(s.tray) && s.filled > 0, 20000)
+    .catch((e) => { checks.ok(false, 'the reload brought the game back', e.message); return null; });
+  if (reloaded) {
+    checks.equal(reloaded.board, before.board, 'the same board after a reload');
+    checks.equal(reloaded.score, before.score, 'the same score after a reload');
+    checks.equal(reloaded.tray.map((p) => p.id), before.tray.map((p) => p.id), 'the same pieces in the tray');
+    checks.equal(reloaded.player, started.player, 'the player is the same after a reload');
+  }
 
   // Once loaded, the page and the game come from the offline copy when the network is gone.
   const controlled = await page.evaluate(async () => {
