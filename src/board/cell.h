@@ -27,6 +27,12 @@ class Cell : public eng::Copyable<Cell, eng::Behaviour> {
   eng::Sprite* sprFront = nullptr;
 
   void Awake() override;
+  // A copy finds its own face when it wakes (the template's face is not the copy's).
+  std::unique_ptr<eng::Component> Clone() const override {
+    auto c = eng::Copyable<Cell, eng::Behaviour>::Clone();
+    static_cast<Cell*>(c.get())->sprFront = nullptr;
+    return c;
+  }
 
   CellStatus Status() const { return status; }
   // Stores value, but an empty (disabled) cell stays IN_VISIBLE.

@@ -80,11 +80,9 @@ void Cells::BuildCells() {
       eng::Object* o = eng::Instantiate(cellTemplate.get(), gameObject);
       o->localPosition = Data::MatrixToPos(i, j);
       o->localScale = {s, s, s};
-      // A copied face reference would still point at the template's sprite: the copy finds
-      // its own when it wakes. The template is kept disabled, so the copy is woken once here
+      // The template is kept disabled, so the copy is woken once here (it finds its face)
       // and only then starts empty.
       Cell* c = o->GetComponent<Cell>();
-      if (c) c->sprFront = nullptr;
       o->SetActive(true);
       built[i][j] = c;
       o->SetActive(false);

@@ -1,0 +1,84 @@
+// Seeded games played by a simple bot through the real scene; the final state of each mode
+// hashes to a fixed value, the same on every build, so a change in the rules, the random
+// sequence or the timing shows up here.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "support/scenario.h"
+
+namespace {
+
+using scenario::Game;
+
+// The first tray piece, in slot order, at its first anchor (row by row) where it fits.
+bool NextMove(int& slot, int& i, int& j) {
+  for (int s = 0; s < 3; ++s) {
+    const Block* b = nullptr;
+    for (auto& ref : Manager::instance->blocks)
+      if (ref && ref->idPosInBot == s) b = ref.get();
+    if (!b) continue;
+    for (int r = 0; r < Data::MATRIX_N; ++r)
+      for (int c = 0; c < Data::MATRIX_N; ++c)
+        if (!Cells::instance->IsActiveCell(r, c) && b->CheckAbilitiInMatrixBlock(r, c)) {
+          slot = s, i = r, j = c;
+          return true;
+        }
+  }
+  return false;
+}
+
+std::string State(int moves) {
+  std::string s = "moves " + std::to_string(moves) + " score " + std::to_string(Manager::instance->score) + " over " +
+                  std::to_string(Data::isGameOver) + " board ";
+  for (int i = 0; i < Data::MATRIX_N; ++i)
+    for (int j = 0; j < Data::MATRIX_N; ++j) s += Cells::instance->IsActiveCell(i, j) ? '#' : '.';
+  s += " tray";
+  for (auto& b : Manager::instance->blocks)
+    if (b) s += " " + std::to_string(b->id) + "@" + std::to_string(b->idPosInBot);
+  return s;
+}
+
+uint64_t Fnv1a(const std::string& s) {
+  uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
+struct Case {
+  int mode;
+  uint64_t seed;
+  int moves;
+  const char* hash;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << "mode " << c.mode << " seed " << c.seed; }
+
+class GoldenTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GoldenTest, ASeededBotGameEndsInTheSameState) {
+  const Case c = GetParam();
+  Game game;
+  ASSERT_TRUE(game.Start(c.mode, c.seed));
+  int played = 0;
+  for (; played < c.moves && !Data::isGameOver; ++played) {
+    int slot = 0, i = 0, j = 0;
+    if (!NextMove(slot, i, j)) break;
+    game.Drag(slot, i, j, 0.7f);
+  }
+  const std::string state = State(played);
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(state)));
+  EXPECT_EQ(std::string(hash), c.hash) << state;
+  game.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GoldenTest,
+                         ::testing::Values(Case{8, 7, 40, "1014f8985ce4d5ac"}, Case{10, 7, 40, "d4cb00aa56726f30"},
+                                           Case{13, 7, 40, "42099d7e38e199ec"}),
+                         [](const ::testing::TestParamInfo<Case>& p) { return "Mode" + std::to_string(p.param.mode); });
+
+}  // namespace
