@@ -156,6 +156,8 @@ eng::TexturePtr Board(int n, float cell, float margin, float ppu) {
         if (wcover > 0) {
           const float depth = Smooth(0.f, cellPx * 0.18f, -wd);
           Rgb w = Mix(wellShadow, well, 0.55f + 0.45f * Smooth(-wellHalf, wellHalf * 0.2f, ly));
+          // On the 9x9 board every other 3x3 square is a shade lighter, so the squares read.
+          if (n == 9 && ((cx / 3 + cy / 3) % 2) == 1) w = Mix(w, Hex(0xa8703f), 0.45f);
           w = Mix(w, Scale(c, 0.55f), 0.35f * depth);
           c = Mix(c, w, wcover * 0.92f);
         } else {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -73,6 +74,11 @@ TEST_P(GoldenTest, ASeededBotGameEndsInTheSameState) {
   char hash[32];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(state)));
   EXPECT_EQ(std::string(hash), c.hash) << state;
+  // PLORVANE_SHOTS=DIR keeps a picture of each final board (a second later) to look at.
+  if (const char* shots = std::getenv("PLORVANE_SHOTS")) {
+    game.Seconds(1.0f);
+    game.host->SaveScreenshot(std::string(shots) + "/golden-mode" + std::to_string(c.mode) + ".png");
+  }
   game.Stop();
 }
 
