@@ -50,9 +50,9 @@ struct Pictures {
 const Pictures& Art() {
   static Pictures p = [] {
     Pictures a;
-    a.b88 = art::Board(8, 0.83f, 0.2f, 150);
-    a.b99 = art::Board(9, 0.73f, 0.2f, 150);
-    a.b1010 = art::Board(10, 0.66f, 0.2f, 150);
+    a.b88 = art::Board(8, 0.83f, 0.2f, 128);
+    a.b99 = art::Board(9, 0.73f, 0.2f, 128);
+    a.b1010 = art::Board(10, 0.66f, 0.2f, 128);
     a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
     a.bar = art::Panel(660, 120, 0x10202e, 0.85f, "bar");
     a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
