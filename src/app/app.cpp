@@ -8,10 +8,12 @@
 
 #include "board/data.h"
 #include "content/scenes.h"
+#include "content/sounds.h"
 #include "engine/engine.h"
 #include "engine/text.h"
 #include "platform/files.h"
 #include "services/settings_store.h"
+#include "services/view_helpers.h"
 
 namespace app {
 
@@ -40,10 +42,8 @@ void ApplyStartOptions(const Options& options) {
     SettingsStore::SetInt(Data::KEY_HELP_ROTATE, 6);
     SettingsStore::SetInt(Data::KEY_HELP_SUDOKU, 4);
   }
-  int mode = options.mode;
-  // The game starts in the play scene until the menu exists: a player who never chose a
-  // mode plays the menu's first entry, Classic 8X8.
-  if (mode == 0 && SettingsStore::GetInt(Data::KEY_ID_TYPE_GAME) == 0) mode = static_cast<int>(TypeOfGame::GAME_88);
+  // Without --mode the stored choice stands; a player who never chose one meets the menu.
+  const int mode = options.mode;
   if (mode != 0) SettingsStore::SetInt(Data::KEY_ID_TYPE_GAME, mode);
   if (options.skipTutorials || mode != 0) SettingsStore::Flush();
 }
@@ -55,7 +55,8 @@ bool g_paused = false;
 
 std::string Usage() {
   return "usage: plorvane [--headless] [--size WxH] [--frames N] [--seed S] [--data-dir DIR]\n"
-         "                [--script FILE] [--screenshot FILE.png] [--mode 8..13] [--skip-tutorials]";
+         "                [--script FILE] [--screenshot FILE.png] [--mode 8..13] [--skip-tutorials]\n"
+         "                [--fps]";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -135,6 +136,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.mode = static_cast<int>(m);
     } else if (name == "--skip-tutorials" && !inlineValue) {
       out.skipTutorials = true;
+    } else if (name == "--fps" && !inlineValue) {
+      out.fps = true;
     } else {
       error = "unknown option '" + args[i] + "'";
       return false;
@@ -206,7 +209,9 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
     return false;
   }
   content::RegisterScenes();
+  content::BuildSound();
   e.scenes.LoadNow(content::kFirstScene);
+  if (options.fps) HUDFPS::Create();
   return true;
 }
 

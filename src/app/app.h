@@ -20,6 +20,7 @@ struct Options {
   std::string screenshot;     // PNG of the last frame
   int mode = 0;               // 8..13: play this mode (stored as the last chosen one); 0: as stored
   bool skipTutorials = false; // store every tutorial as finished
+  bool fps = false;           // show the frame-rate display
 };
 
 // Parses the command line. On a bad option returns false and sets error to one line.

@@ -9,9 +9,11 @@
 #include "platform/file_preferences.h"
 #include "platform/files.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/headless_services.h"
 #include "platform/png.h"
 #include "platform/sdl/desktop_paths.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_services.h"
 
 namespace {
 
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<plat::Host> host;
   plat::HeadlessHost* headless = nullptr;
+  // A headless run opens no links and shares nothing: the requests go to its log.
+  plat::ServiceRecorder recorder;
   if (options.headless) {
     auto h = std::make_unique<plat::HeadlessHost>(options.width ? options.width : 720, options.height ? options.height : 1280);
     std::vector<plat::HeadlessHost::Event> events;
@@ -88,11 +92,13 @@ int main(int argc, char** argv) {
     h->Script(std::move(events));
     h->RecordSounds(eng::E().mixer);
     h->CaptureLog(services, true);
+    recorder.Install(services, true);
     headless = h.get();
     host = std::move(h);
   } else {
     auto h = std::make_unique<plat::sdl::SdlHost>();
     if (!h->Open(options.width, options.height, "Plorvane")) return Fail(h->Error(), false);
+    plat::sdl::InstallServices(services);
     host = std::move(h);
   }
   if (!app::Boot(options, *host, error)) return Fail(error, false);

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "platform/platform.h"
 #include "platform/web/web_host.h"
+#include "platform/web/web_services.h"
 #include "platform/web/web_storage.h"
 
 namespace {
@@ -95,6 +96,7 @@ int main() {
   s.log = plat::web::ConsoleLog;
   s.dataWritten = plat::web::SyncDataDir;
   s.quit = [] {};  // a page is closed by its user, not by the game
+  plat::web::InstallServices(s);
   mkdir("/tmp", 0777);
   mkdir(s.cacheDir.c_str(), 0777);
   s.deviceId = plat::web::DeviceId();

@@ -21,12 +21,6 @@ void PulseEffect::Start() {
   if (auto* spr = o->GetComponent<eng::Sprite>()) eng::tween::Fade(spr, 0.55f, 0.45f).SetLoops(-1, eng::Loop::Yoyo);
 }
 
-void FitCamera::Update() {
-  eng::Camera& cam = eng::E().camera;
-  const float aspect = static_cast<float>(cam.screenHeight) / static_cast<float>(std::max(1, cam.screenWidth));
-  cam.orthographicSize = std::max(6.4f, 3.6f * aspect);
-}
-
 void FitBoardPicture::Start() {
   if (!sprite) return;
   const int n = Data::MATRIX_N;

@@ -1,4 +1,4 @@
-// Small scene behaviours of our own: effect animations, camera and board-picture fitting.
+// Small scene behaviours of our own: effect animations and board-picture fitting.
 #pragma once
 
 #include "engine/sprite.h"
@@ -14,12 +14,6 @@ class BurstEffect : public eng::Copyable<BurstEffect, eng::Behaviour> {
 class PulseEffect : public eng::Copyable<PulseEffect, eng::Behaviour> {
  public:
   void Start() override;
-};
-
-// Keeps the reference width (7.2 world units) visible on any portrait screen.
-class FitCamera : public eng::Behaviour {
- public:
-  void Update() override;
 };
 
 // Sizes and places the board picture on the cells of the current mode, in its frame whose

@@ -7,6 +7,9 @@
 #include "board/data.h"
 #include "content/art.h"
 #include "content/effects.h"
+#include "content/hud_layout.h"
+#include "content/menu_scene.h"
+#include "content/popups.h"
 #include "content/pieces.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
@@ -16,6 +19,7 @@
 #include "screens/game_play_ui.h"
 #include "services/my_resources.h"
 #include "services/pools.h"
+#include "services/view_helpers.h"
 
 namespace content {
 
@@ -69,7 +73,7 @@ const eng::Color kCream = eng::Color::Bytes(255, 244, 222);
 void BuildGamePlay() {
   eng::E().camera.background = eng::Color::Bytes(14, 28, 41);
   eng::Object* cam = eng::CreateObject("Main Camera");
-  cam->AddComponent<FitCamera>();
+  cam->AddComponent<CCamera>(false, 720.f, 720.f, 1280.f, 2560.f);  // 7.2 units wide, at least 12.8 high
 
   eng::Object* res = eng::CreateObject("MyResources");
   auto* r = res->AddComponent<MyResources>();
@@ -111,19 +115,9 @@ void BuildGamePlay() {
   under->SetActive(false);
   pe->blockTemplate = under;
 
-  // The heads-up bar: best on the left, score on the right.
-  eng::Object* bar = SpriteObject("TopBar", nullptr, Art().bar, {6.6f, 1.2f}, {0, 5.72f, 2});
-  auto* hud = bar->AddComponent<GamePlayUI>();
-  eng::Object* best = eng::CreateObject("labelHighScore", bar);
-  best->localPosition = {-1.28f, 0, -0.1f};
-  Label("Caption", best, "BEST", 0.26f, {0, 0.28f, 0}, kGold);
-  hud->txtBest = Label("txtBest", best, "0", 0.46f, {0, -0.14f, 0}, kCream);
-  eng::Object* sc = eng::CreateObject("labelScore", bar);
-  sc->localPosition = {1.29f, 0, -0.1f};
-  Label("Caption", sc, "SCORE", 0.26f, {0, 0.28f, 0}, kGold);
-  hud->txtScore = Label("txtScore", sc, "0", 0.46f, {0, -0.14f, 0}, kCream);
-  eng::Object* botTopBar = eng::CreateObject("botTopBar");
-  botTopBar->localPosition = {0, 5.1f, 0};
+  // The heads-up bar with the pause panel's buttons, and the game-over panel.
+  const HudObjects hud = BuildHud(nullptr);
+  BuildGameOver(nullptr, 4);
   eng::Object* topBoard = eng::CreateObject("topBoardGame");
   topBoard->localPosition = {0, 4.74f, 0};
 
@@ -173,6 +167,8 @@ void BuildGamePlay() {
   blackImage->color = eng::Color(0, 0, 0, 1);
   blackImage->raycastTarget = false;
 
+  BuildPlayScreens();
+
   // The controller last: its start-up relies on the board's timer starting first.
   eng::Object* managerObject = eng::CreateObject("Manager");
   auto* m = managerObject->AddComponent<Manager>();
@@ -185,7 +181,8 @@ void BuildGamePlay() {
   m->blackOut = blackImage;
   m->listTitle = titles;
   m->topBoardGame = topBoard;
-  m->botTopBar = botTopBar;
+  m->botTopBar = hud.botTopBar;
+  m->buttonPause = hud.buttonPause;
   for (Block* b : catalogue) m->pieceTemplates.emplace_back(b->gameObject);
   // The board picture and its place follow the mode once the controller has chosen it.
   managerObject->AddComponent<FitBoardPicture>()->sprite = backSprite;
@@ -193,7 +190,11 @@ void BuildGamePlay() {
 
 }  // namespace
 
-void RegisterScenes() { eng::E().scenes.Register("GamePlay", BuildGamePlay); }
+void RegisterScenes() {
+  eng::E().scenes.Register("GamePlay", BuildGamePlay);
+  eng::E().scenes.Register(kLoadingScene, [] { BuildLoadingScene(); });
+  eng::E().scenes.Register(kMenuScene, [] { BuildMenuScene(); });
+}
 
 void DescribeState(nlohmann::json& out) {
   out["player"] = Data::namePlayer.value_or("");

@@ -11,7 +11,7 @@ class Block;
 
 namespace content {
 
-inline constexpr const char* kFirstScene = "GamePlay";
+inline constexpr const char* kFirstScene = "Loading";
 
 // Registers the build function of every scene with the engine.
 void RegisterScenes();

@@ -13,6 +13,13 @@ class Camera {
   float orthographicSize = 6.4f;  // half of the visible height, in world units
   Color background = Color::Bytes(0, 0, 0);
   int screenWidth = 720, screenHeight = 1280;
+  // The part of the screen clear of notches and rounded corners, in pixels from the
+  // bottom-left; a back end that knows of none leaves it empty, which means the whole screen.
+  Rect safeArea;
+  Rect SafeArea() const {
+    if (safeArea.width > 0 && safeArea.height > 0) return safeArea;
+    return {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+  }
 
   float PixelsPerUnit() const { return screenHeight / (2.f * orthographicSize); }
   float Aspect() const { return static_cast<float>(screenWidth) / static_cast<float>(screenHeight); }

@@ -23,6 +23,10 @@ class Preferences {
   virtual void Save() = 0;
 };
 
+// How a share request was served: a share sheet opened, the text went to the clipboard
+// (no sheet on this platform), or nothing could be done.
+enum class ShareOutcome { Sheet, Clipboard, Failed };
+
 // What the game may use of the platform, set up by the app before the first scene.
 struct Services {
   Preferences* preferences = nullptr;
@@ -36,6 +40,12 @@ struct Services {
   std::function<void()> dataWritten;
   // Ends the application at the end of the frame.
   std::function<void()> quit;
+  // Opens a link in the system's browser or store app; false when it could not.
+  std::function<bool(const std::string& url)> openUrl;
+  // Offers subject and text (and the file at filePath unless empty) to the system's share sheet.
+  std::function<ShareOutcome(const std::string& subject, const std::string& text, const std::string& filePath)> share;
+  // Puts a text on the system clipboard; false when it could not.
+  std::function<bool(const std::string& text)> setClipboardText;
 };
 
 // The services of this run. Tests and the app install their own.

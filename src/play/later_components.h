@@ -81,6 +81,12 @@ class AdvertControl {
   virtual void ShowInterstitial() = 0;
   // Tells the advertising side that the application was paused (true) or resumed.
   virtual void OnApplicationPause(bool paused) = 0;
+  // Hides the banner (the loading screen and the menu show none). A controller without
+  // banners has nothing to hide.
+  virtual void HideBanner() {}
+  // Starts a rewarded video; its outcome comes back through Data::isViewVideo and
+  // Data::isFinishVideoReward. A controller without videos starts nothing.
+  virtual void ShowReward() {}
 
   // With no controller: no video, no interstitial.
   static bool RewardReady() { return instance && instance->IsLoadedReward(); }
@@ -159,4 +165,10 @@ class MusicControl {
   virtual bool IsPlaying() const = 0;
   // Plays the background music at volume (0..1).
   virtual void Play(float volume) = 0;
+  // Pauses the background music (the continue offer plays its own tune meanwhile).
+  virtual void Pause() {}
+  // Plays the continue offer's tune at volume (0..1); silent while sound is off.
+  virtual void PlaySave(float /*volume*/) {}
+  // Pauses the continue offer's tune.
+  virtual void PauseSave() {}
 };

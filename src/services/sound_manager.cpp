@@ -1,7 +1,8 @@
-// The sound entry: records each call and hands audible ones to the player.
+// The sound entry: records each call and plays audible ones on a player from the pool.
 #include "services/sound_manager.h"
 
 #include "board/data.h"
+#include "services/sound.h"
 
 namespace {
 std::vector<std::pair<std::string, float>>& Log() {
@@ -12,8 +13,13 @@ std::vector<std::pair<std::string, float>>& Log() {
 
 void SoundManager::PlaySound(const std::string& name, float volume) {
   Log().emplace_back(name, volume);
-  if (Data::isSound == 0) return;
-  if (player) player(name, volume);
+  if (Data::isSound != 1) return;
+  PoolsSound* pool = PoolsSound::instance.get();
+  if (!pool) return;
+  Sound* player = pool->GetObjectForType("Sound", false, true);
+  if (!player) return;
+  // A name without a clip still takes a player, which goes again at once: nothing is heard.
+  player->PlaySound(pool->Clip(name), volume, false);
 }
 
 const std::vector<std::pair<std::string, float>>& SoundManager::Calls() { return Log(); }

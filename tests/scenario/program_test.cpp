@@ -56,7 +56,8 @@ TEST(ProgramTest, ABadScriptLineStopsTheRunBeforeItStarts) {
 TEST(ProgramTest, AHeadlessRunWritesItsScreenshotAndSettingsIntoTheDataFolder) {
   const std::string dir = TempDir();
   ASSERT_FALSE(dir.empty());
-  Outcome r = RunProgram("--headless --frames 90 --seed 5 --data-dir " + dir + " --screenshot " + dir + "/shot.png");
+  // A first start: the loading screen, then Classic 8X8 because the first tutorial is unfinished.
+  Outcome r = RunProgram("--headless --frames 240 --seed 5 --data-dir " + dir + " --screenshot " + dir + "/shot.png");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string png;
   ASSERT_TRUE(plat::files::ReadFile(dir + "/shot.png", png));
@@ -73,13 +74,14 @@ TEST(ProgramTest, AHeadlessRunWritesItsScreenshotAndSettingsIntoTheDataFolder) {
 TEST(ProgramTest, AScriptedGameEndsWithItsMovesSavedInTheSettingsFile) {
   const std::string dir = TempDir();
   ASSERT_FALSE(dir.empty());
-  // Two drags from the tray's left and middle slots up onto the board; the run ends as a
-  // closed window does, which saves the game in progress.
+  // After the loading screen (2 s with its fade) and the deal, two drags from the tray's left
+  // and middle slots up onto the board; the run ends as a closed window does, which saves the
+  // game in progress.
   ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/moves.txt",
-                                           "150 down 140 1026\n160 move 150 800\n162 move 170 650\n170 up 170 650\n"
-                                           "220 down 360 1026\n230 move 360 800\n232 move 360 750\n240 up 360 750\n",
+                                           "300 down 140 1026\n310 move 150 800\n312 move 170 650\n320 up 170 650\n"
+                                           "370 down 360 1026\n380 move 360 800\n382 move 360 750\n390 up 360 750\n",
                                            nullptr));
-  Outcome r = RunProgram("--headless --frames 300 --seed 4 --skip-tutorials --data-dir " + dir + " --script " + dir +
+  Outcome r = RunProgram("--headless --frames 450 --seed 4 --mode 8 --skip-tutorials --data-dir " + dir + " --script " + dir +
                          "/moves.txt --screenshot " + dir + "/after.png");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string settings;

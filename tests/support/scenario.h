@@ -60,6 +60,8 @@ class Game {
   // Boots and waits until the content is dealt (the cells and the tray exist).
   bool Start(int mode = 8, uint64_t seed = 1) {
     if (!Boot(mode, seed)) return false;
+    // The loading screen hands over to the play scene after about 2 s.
+    for (int k = 0; k < 600 && eng::E().scenes.ActiveName() != "GamePlay"; ++k) Frames(1);
     Seconds(2.0f);
     return Manager::instance && Cells::instance && !Cells::instance->cells.empty();
   }

@@ -1,0 +1,427 @@
+// Pictures of the heads-up bar and the game-over panel, drawn as signed-distance shapes.
+#include "content/hud_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace content::hud_art {
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+Rgb Hex(uint32_t v) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f}; }
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float Smooth(float e0, float e1, float x) {
+  const float t = Clamp01((x - e0) / (e1 - e0));
+  return t * t * (3 - 2 * t);
+}
+float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+
+// Straight-alpha "over" blend of a colour with coverage a onto one pixel.
+void Put(eng::Texture& t, int x, int y, Rgb c, float a) {
+  if (a <= 0) return;
+  a = Clamp01(a);
+  uint8_t* p = t.At(x, y);
+  const float da = p[3] / 255.f, oa = a + da * (1 - a);
+  auto ch = [&](float s, uint8_t d) {
+    return static_cast<uint8_t>(std::lround(Clamp01((s * a + d / 255.f * da * (1 - a)) / oa) * 255.f));
+  };
+  p[0] = ch(c.r, p[0]);
+  p[1] = ch(c.g, p[1]);
+  p[2] = ch(c.b, p[2]);
+  p[3] = static_cast<uint8_t>(std::lround(Clamp01(oa) * 255.f));
+}
+
+// --- signed distances (negative inside), in whatever unit the caller's coordinates use
+
+float RoundBox(float x, float y, float hx, float hy, float r) {
+  const float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
+  return Len(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+float Segment(float px, float py, float ax, float ay, float bx, float by, float thick) {
+  const float dx = bx - ax, dy = by - ay;
+  const float h = Clamp01(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy));
+  return Len(px - ax - dx * h, py - ay - dy * h) - thick;
+}
+
+struct P {
+  float x, y;
+};
+
+// Exact distance to a simple polygon, signed by the even-odd rule.
+float Polygon(float px, float py, const std::vector<P>& v) {
+  float d = 1e9f, s = 1;
+  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+    const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y;
+    const float wx = px - v[i].x, wy = py - v[i].y;
+    const float h = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+    d = std::min(d, Len(wx - ex * h, wy - ey * h));
+    const bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * d;
+}
+
+std::vector<P> StarPoints(float cx, float cy, float outer, float inner) {
+  std::vector<P> v;
+  for (int k = 0; k < 10; ++k) {
+    const float a = 1.5707963f + 3.14159265f * k / 5.f;
+    const float r = k % 2 == 0 ? outer : inner;
+    v.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+  }
+  return v;
+}
+
+float Hash(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+float Noise(float x, float y, int seed) {
+  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+  const float fx = x - xi, fy = y - yi;
+  const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
+  const float a = Hash(xi, yi, seed), b = Hash(xi + 1, yi, seed), c = Hash(xi, yi + 1, seed), d = Hash(xi + 1, yi + 1, seed);
+  return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
+}
+
+// The board's wood: grain along x, warped bands, flecks (pixel coordinates).
+Rgb Wood(float x, float y, float scale) {
+  const float g = Noise(x * 0.012f / scale, y * 0.15f / scale, 5) * 0.6f + Noise(x * 0.03f / scale, y * 0.3f / scale, 7) * 0.4f;
+  const float bands = 0.5f + 0.5f * std::sin((y * 0.11f / scale + g * 9.f) * 1.7f);
+  const float fleck = Noise(x * 0.5f, y * 0.5f, 9) * 0.06f;
+  return Mix(Hex(0x9b6538), Hex(0xc99461), 0.35f + 0.45f * bands * (0.6f + 0.4f * g) + fleck);
+}
+
+// --- icons, in button units (the disk's radius is 1, y up)
+
+float IconDistance(Icon icon, float x, float y) {
+  switch (icon) {
+    case Icon::Gear: {
+      const float r = Len(x, y), a = std::atan2(y, x);
+      const float tooth = Smooth(-0.15f, 0.35f, std::cos(a * 8.f));
+      const float outer = r - (0.34f + 0.13f * tooth);
+      return std::max(outer, 0.15f - r);
+    }
+    case Icon::SoundOn:
+    case Icon::SoundOff: {
+      const float sx = icon == Icon::SoundOn ? x + 0.12f : x + 0.2f;
+      float d = RoundBox(sx + 0.2f, y, 0.1f, 0.14f, 0.03f);
+      d = std::min(d, Polygon(sx, y, {{-0.14f, 0.14f}, {0.1f, 0.36f}, {0.1f, -0.36f}, {-0.14f, -0.14f}}) - 0.015f);
+      if (icon == Icon::SoundOn) {
+        // Two sound waves: arcs about the cone's mouth, cut off above and below.
+        const float r = Len(x, y), ang = std::fabs(std::atan2(y, x));
+        if (ang < 0.85f && x > 0.05f)
+          for (float rr : {0.22f, 0.38f}) d = std::min(d, std::fabs(r - rr) - 0.05f);
+      } else {
+        d = std::min(d, Segment(x, y, 0.16f, -0.15f, 0.44f, 0.15f, 0.06f));
+        d = std::min(d, Segment(x, y, 0.16f, 0.15f, 0.44f, -0.15f, 0.06f));
+      }
+      return d;
+    }
+    case Icon::Replay: {
+      const float r = Len(x, y), a = std::atan2(y, x);
+      const float deg = a * 57.29578f;
+      float ring = std::fabs(r - 0.33f) - 0.075f;
+      if (deg > 40.f && deg < 105.f) ring = 1.f;  // the gap the arrow points into
+      const float ca = std::cos(40.f * 0.0174533f), sa = std::sin(40.f * 0.0174533f);
+      const P p{0.33f * ca, 0.33f * sa}, radial{ca, sa}, tangent{-sa, ca};
+      const float arrow = Polygon(x, y,
+                                  {{p.x + radial.x * 0.19f, p.y + radial.y * 0.19f},
+                                   {p.x + tangent.x * 0.24f, p.y + tangent.y * 0.24f},
+                                   {p.x - radial.x * 0.19f, p.y - radial.y * 0.19f}});
+      return std::min(ring, arrow);
+    }
+    case Icon::Rank: {
+      float d = RoundBox(x + 0.27f, y + 0.16f, 0.11f, 0.17f, 0.03f);
+      d = std::min(d, RoundBox(x, y + 0.06f, 0.11f, 0.27f, 0.03f));
+      d = std::min(d, RoundBox(x - 0.27f, y + 0.21f, 0.11f, 0.12f, 0.03f));
+      d = std::min(d, Polygon(x, y, StarPoints(0.f, 0.37f, 0.15f, 0.065f)));
+      return d;
+    }
+    case Icon::Home: {
+      float d = Polygon(x, y, {{-0.47f, 0.0f}, {0.f, 0.42f}, {0.47f, 0.0f}}) - 0.02f;
+      d = std::min(d, RoundBox(x, y + 0.2f, 0.29f, 0.22f, 0.03f));
+      d = std::min(d, RoundBox(x - 0.24f, y - 0.24f, 0.05f, 0.12f, 0.01f));
+      return std::max(d, -RoundBox(x, y + 0.27f, 0.085f, 0.16f, 0.03f));
+    }
+    case Icon::Star:
+      return Polygon(x, y + 0.03f, StarPoints(0.f, 0.f, 0.5f, 0.21f)) - 0.025f;
+    case Icon::Share: {
+      float d = Segment(x, y, -0.24f, 0.f, 0.22f, 0.26f, 0.045f);
+      d = std::min(d, Segment(x, y, -0.24f, 0.f, 0.22f, -0.26f, 0.045f));
+      d = std::min(d, Len(x + 0.24f, y) - 0.12f);
+      d = std::min(d, Len(x - 0.22f, y - 0.26f) - 0.12f);
+      d = std::min(d, Len(x - 0.22f, y + 0.26f) - 0.12f);
+      return d;
+    }
+  }
+  return 1.f;
+}
+
+eng::TexturePtr DrawButton(Icon icon, Face face, int n) {
+  auto t = eng::MakeTexture(n, n, "button");
+  const float half = n / 2.f, unit = half - 1.5f;  // pixels per button unit
+  const bool honey = face == Face::Honey;
+  const Rgb top = honey ? Hex(0xffd266) : Hex(0x2f6a78), bottom = honey ? Hex(0xf08a24) : Hex(0x163847);
+  const Rgb rimLight = honey ? Hex(0xfff1b8) : Hex(0xffd98a), rimDark = honey ? Hex(0xa9531a) : Hex(0xb5661e);
+  const Rgb outline = Hex(0x4a240c);
+  const Rgb ink = honey ? Hex(0x5a2a0c) : Hex(0xfff4de);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = (x + 0.5f - half) / unit, py = -(y + 0.5f - half) / unit;
+      const float r = Len(px, py);
+      const float d = (r - 1.f) * unit;  // pixels
+      const float cover = Clamp01(0.5f - d);
+      if (cover <= 0) continue;
+      const float inner = -d;
+      const float bevel = unit * 0.13f;
+      Rgb c = Mix(top, bottom, Smooth(0.9f, -0.9f, py));
+      if (inner < bevel) {
+        const float k = 1 - inner / bevel;
+        const float light = Clamp01(0.5f + 0.5f * (py * 0.8f - px * 0.4f));
+        c = Mix(c, Mix(rimDark, rimLight, light), k * 0.9f);
+      }
+      const float gloss = Smooth(0.05f, 0.75f, py) * Smooth(bevel * 1.3f, bevel * 2.4f, inner) * 0.22f;
+      c = Mix(c, Hex(0xffffff), gloss);
+      c = Mix(c, outline, Smooth(2.5f, 0.f, inner) * 0.9f);
+      // The icon with a soft drop shadow below it, so it reads on either face.
+      const float shadow = IconDistance(icon, px, py + 0.05f) * unit;
+      c = Mix(c, Scale(bottom, 0.45f), Clamp01(0.5f - shadow) * 0.45f);
+      const float id = IconDistance(icon, px, py) * unit;
+      c = Mix(c, ink, Clamp01(0.5f - id));
+      Put(*t, x, y, c, cover);
+    }
+  return t;
+}
+
+}  // namespace
+
+eng::TexturePtr Button(Icon icon, Face face, int px) {
+  static std::map<std::tuple<int, int, int>, eng::TexturePtr> cache;
+  auto& slot = cache[{static_cast<int>(icon), static_cast<int>(face), px}];
+  if (!slot) slot = DrawButton(icon, face, px);
+  return slot;
+}
+
+eng::TexturePtr Bar() {
+  static eng::TexturePtr t = [] {
+    const int w = 720, h = 200;
+    auto tex = eng::MakeTexture(w, h, "hud-bar");
+    const Rgb teal0 = Hex(0x17323f), teal1 = Hex(0x10232f);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Rgb c = Mix(teal0, teal1, Clamp01((y - 100.f) / 80.f));
+        if (y >= 178) {
+          // The wooden rail, lit along its top edge, dark along its bottom.
+          c = Wood(x * 1.f, y * 1.f, 1.f);
+          c = Mix(c, Hex(0xe8b57e), Smooth(181.f, 178.f, y) * 0.6f);
+          c = Mix(c, Hex(0x3a1c0a), Smooth(194.f, 200.f, y) * 0.8f);
+        } else if (y >= 172) {
+          c = Mix(Hex(0xffc94f), Hex(0xf08a24), (y - 172.f) / 6.f);  // a honey inlay over the rail
+        } else {
+          c = Mix(c, Hex(0x07121a), Smooth(150.f, 172.f, y) * 0.35f);  // the panel's shadow on the inlay
+        }
+        Put(*tex, x, y, c, 1);
+      }
+    return tex;
+  }();
+  return t;
+}
+
+static eng::TexturePtr DrawCornerDeco(int n) {
+  auto t = eng::MakeTexture(n, n, "hud-deco");
+  const float R = n * 0.96f;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      const float d = Len(px, py) - R;
+      const float cover = Clamp01(0.5f - d);
+      if (cover <= 0) continue;
+      Rgb c = Wood(px * 2.f, py * 2.f + px * 0.7f, 1.f);
+      const float inner = -d;
+      c = Mix(c, Hex(0x5a3119), Smooth(n * 0.12f, n * 0.06f, inner) * 0.8f);
+      c = Mix(c, Hex(0xe8b57e), Smooth(n * 0.06f, n * 0.045f, inner) * Smooth(n * 0.03f, n * 0.05f, inner) * 0.7f);
+      c = Mix(c, Hex(0x2a1408), Smooth(2.f, 0.f, inner) * 0.8f);
+      // A small honey block set into the corner piece.
+      const float bx = px - n * 0.34f, by = py - n * 0.34f, bh = n * 0.17f;
+      const float bd = RoundBox(bx, by, bh, bh, n * 0.05f);
+      if (bd < 0.5f) {
+        const float bin = -bd;
+        Rgb b = Mix(Hex(0xffd266), Hex(0xf08a24), Clamp01((by + bh) / (2 * bh)));
+        const float rim = Clamp01(1 - bin / (n * 0.04f));
+        b = Mix(b, Mix(Hex(0xa9531a), Hex(0xfff1b8), Clamp01(0.5f - (bx + by) / (4 * bh))), rim * 0.85f);
+        b = Mix(b, Hex(0x6b3411), Smooth(2.f, 0.f, bin) * 0.9f);
+        c = Mix(c, b, Clamp01(0.5f - bd));
+      }
+      Put(*t, x, y, c, cover);
+    }
+  return t;
+}
+
+static eng::TexturePtr DrawPanelFrame(int w, int h) {
+  auto t = eng::MakeTexture(w, h, "panel-frame");
+  const float m = static_cast<float>(std::min(w, h));
+  const float radius = m * 0.075f, frame = m * 0.05f;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float px = x + 0.5f - w / 2.f, py = y + 0.5f - h / 2.f;
+      const float d = RoundBox(px, py, w / 2.f - 1, h / 2.f - 1, radius);
+      const float cover = Clamp01(0.5f - d);
+      if (cover <= 0) continue;
+      const float inner = -d;
+      Rgb c;
+      if (inner < frame) {
+        c = Wood(x * 1.f, y * 1.f, m / 400.f);
+        c = Mix(c, Hex(0xe8b57e), Smooth(frame * 0.35f, 0.f, std::fabs(inner - frame * 0.25f)) * 0.35f);
+        c = Mix(c, Hex(0x2a1408), Smooth(2.5f, 0.f, inner) * 0.85f);
+        c = Mix(c, Hex(0x3a1c0a), Smooth(frame - 3.f, frame, inner) * 0.7f);
+      } else {
+        const float fy = static_cast<float>(y) / h;
+        c = Mix(Hex(0x1f4152), Hex(0x0f212d), fy);
+        const float fx = px / (w / 2.f);
+        c = Scale(c, 1.f - 0.18f * fx * fx);
+        // A shadow under the frame's inner edge: the inset sits below the wood.
+        c = Mix(c, Hex(0x050c11), Smooth(frame + m * 0.04f, frame, inner) * 0.6f);
+      }
+      Put(*t, x, y, c, cover);
+    }
+  return t;
+}
+
+static eng::TexturePtr DrawPlaque(int w, int h) {
+  auto t = eng::MakeTexture(w, h, "plaque");
+  const float r = std::min(w, h) * 0.45f;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float px = x + 0.5f - w / 2.f, py = y + 0.5f - h / 2.f;
+      const float d = RoundBox(px, py, w / 2.f - 1, h / 2.f - 1, r);
+      const float cover = Clamp01(0.5f - d);
+      if (cover <= 0) continue;
+      const float inner = -d;
+      Rgb c = Mix(Hex(0x0b1820), Hex(0x132a36), Clamp01(static_cast<float>(y) / h));
+      c = Mix(c, Hex(0xb5772f), Smooth(3.5f, 1.f, inner) * 0.9f);
+      c = Mix(c, Hex(0x2a1408), Smooth(1.2f, 0.f, inner));
+      Put(*t, x, y, c, cover * 0.92f);
+    }
+  return t;
+}
+
+static eng::TexturePtr DrawCup(int n) {
+  auto t = eng::MakeTexture(n, n, "cup");
+  const float half = n / 2.f, unit = half - 1.5f;
+  const Rgb goldLight = Hex(0xfff0b0), gold = Hex(0xffc23d), goldDark = Hex(0xb8701a), outline = Hex(0x5a2a0c);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = (x + 0.5f - half) / unit, py = -(y + 0.5f - half) / unit;
+      // The bowl: the lower half of an ellipse under a rim.
+      const float ex = px / 0.46f, ey = (py - 0.5f) / 0.62f;
+      float bowl = (Len(ex, ey) - 1.f) * 0.46f;
+      bowl = std::max(bowl, py - 0.52f);
+      const float rim = RoundBox(px, py - 0.54f, 0.52f, 0.06f, 0.04f);
+      const float handleR = Len(std::fabs(px) - 0.44f, py - 0.3f);
+      float handle = std::fabs(handleR - 0.17f) - 0.05f;
+      handle = std::max(handle, 0.4f - std::fabs(px));
+      const float stem = std::min(Polygon(px, py, {{-0.07f, 0.f}, {0.07f, 0.f}, {0.12f, -0.4f}, {-0.12f, -0.4f}}),
+                                  Len(px, py + 0.12f) - 0.09f);
+      const float gold_d = std::min({bowl, rim, handle, stem});
+      const float base = RoundBox(px, py + 0.52f, 0.34f, 0.12f, 0.04f);
+      const float all = std::min(gold_d, base) * unit;
+      const float cover = Clamp01(0.5f - all);
+      if (cover <= 0) continue;
+      Rgb c;
+      if (base * unit < gold_d * unit) {
+        c = Wood(x * 2.f, y * 2.f, 1.f);
+        c = Mix(c, Hex(0x5a3119), Smooth(0.f, 0.2f, -(py + 0.4f)) * 0.5f);
+        // A gold name plate on the foot.
+        const float plate = RoundBox(px, py + 0.52f, 0.17f, 0.05f, 0.02f) * unit;
+        c = Mix(c, Mix(gold, goldLight, 0.3f), Clamp01(0.5f - plate));
+      } else {
+        // A polished cylinder: lit from the left, a highlight band, darker at the sides.
+        const float k = 0.5f + 0.5f * std::cos((px + 0.12f) * 3.3f);
+        c = Mix(goldDark, gold, k);
+        c = Mix(c, goldLight, Smooth(0.12f, 0.f, std::fabs(px + 0.2f)) * 0.8f * (py > -0.05f ? 1.f : 0.4f));
+        const float emblem = Polygon(px, py - 0.2f, StarPoints(0.f, 0.f, 0.17f, 0.075f)) * unit;
+        c = Mix(c, Mix(goldLight, Hex(0xffffff), 0.4f), Clamp01(0.5f - emblem) * 0.85f);
+        c = Mix(c, goldDark, Clamp01(0.5f - (std::fabs(emblem + 1.5f) - 1.2f)) * 0.5f);
+      }
+      c = Mix(c, outline, Smooth(3.f, 0.f, -all) * 0.9f);
+      Put(*t, x, y, c, cover);
+    }
+  return t;
+}
+
+static eng::TexturePtr DrawSpark(int n) {
+  auto t = eng::MakeTexture(n, n, "spark");
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = (x + 0.5f) / n * 2 - 1, py = (y + 0.5f) / n * 2 - 1;
+      const float r = Len(px, py), ang = std::atan2(py, px);
+      const float rays = std::pow(std::fabs(std::cos(ang * 2)), 18.f) * Smooth(1.f, 0.05f, r);
+      const float glow = Smooth(0.7f, 0.f, r);
+      const float core = Smooth(0.2f, 0.05f, r);
+      const float a = Clamp01(rays + glow * glow * 0.8f + core);
+      Put(*t, x, y, Hex(0xffffff), a);
+    }
+  return t;
+}
+
+static eng::TexturePtr DrawFlash(int n) {
+  auto t = eng::MakeTexture(n, n, "flash");
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = (x + 0.5f) / n * 2 - 1, py = -((y + 0.5f) / n * 2 - 1);
+      const float across = std::fabs(px - py) * 0.7071f, along = std::fabs(px + py) * 0.7071f;
+      const float band = Smooth(0.26f, 0.f, across) * 0.55f + Smooth(0.06f, 0.f, across) * 0.45f;
+      const float a = band * Smooth(1.f, 0.35f, along);
+      Put(*t, x, y, Hex(0xfffbe6), a);
+    }
+  return t;
+}
+
+static eng::TexturePtr DrawGlow(int n) {
+  auto t = eng::MakeTexture(n, n, "glow");
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = (x + 0.5f) / n * 2 - 1, py = (y + 0.5f) / n * 2 - 1;
+      const float r = Len(px, py), ang = std::atan2(py, px);
+      const float rays = 0.5f + 0.5f * std::cos(ang * 12.f);
+      const float a = Smooth(1.f, 0.1f, r) * (0.35f + 0.35f * rays) + Smooth(0.5f, 0.f, r) * 0.3f;
+      Put(*t, x, y, Mix(Hex(0xffd36b), Hex(0xfff6d0), Smooth(0.6f, 0.f, r)), a);
+    }
+  return t;
+}
+
+// --- every picture is drawn once per run and size: scenes are built again on every visit
+
+namespace {
+template <class Key, class Fn>
+eng::TexturePtr Cached(const Key& key, Fn draw) {
+  static std::map<Key, eng::TexturePtr> cache;
+  auto& slot = cache[key];
+  if (!slot) slot = draw();
+  return slot;
+}
+}  // namespace
+
+eng::TexturePtr CornerDeco(int px) { return Cached(std::tuple{1, px, 0}, [&] { return DrawCornerDeco(px); }); }
+eng::TexturePtr PanelFrame(int w, int h) { return Cached(std::tuple{2, w, h}, [&] { return DrawPanelFrame(w, h); }); }
+eng::TexturePtr Plaque(int w, int h) { return Cached(std::tuple{3, w, h}, [&] { return DrawPlaque(w, h); }); }
+eng::TexturePtr Cup(int px) { return Cached(std::tuple{4, px, 0}, [&] { return DrawCup(px); }); }
+eng::TexturePtr Spark(int px) { return Cached(std::tuple{5, px, 0}, [&] { return DrawSpark(px); }); }
+eng::TexturePtr Flash(int px) { return Cached(std::tuple{6, px, 0}, [&] { return DrawFlash(px); }); }
+eng::TexturePtr Glow(int px) { return Cached(std::tuple{7, px, 0}, [&] { return DrawGlow(px); }); }
+
+}  // namespace content::hud_art

@@ -1,0 +1,36 @@
+// Our own procedural pictures for the heads-up bar, the pause buttons and the game-over panel;
+// each is drawn once per run and size, however often the play scene is built.
+#pragma once
+
+#include "engine/render.h"
+
+namespace content::hud_art {
+
+// The symbols drawn on round buttons.
+enum class Icon { Gear, SoundOn, SoundOff, Replay, Rank, Home, Star, Share };
+
+// The two faces of round buttons: warm honey (the board's blocks) or dark teal with a honey rim.
+enum class Face { Honey, Teal };
+
+// A round bevelled button with an icon, px x px pixels.
+eng::TexturePtr Button(Icon icon, Face face, int px);
+// The bar's background: dark teal, 7.2 x 2 world units at 100 px per unit, with a wooden rail
+// along its bottom edge (the upper half lies above the screen or under a notch).
+eng::TexturePtr Bar();
+// A small wooden corner ornament with a honey block, drawn with its top-left corner at the
+// picture's top-left (square, px pixels).
+eng::TexturePtr CornerDeco(int px);
+// The game-over panel: a wooden frame around a dark teal inset, w x h pixels.
+eng::TexturePtr PanelFrame(int w, int h);
+// A rounded dark-wood plaque behind a label, w x h pixels.
+eng::TexturePtr Plaque(int w, int h);
+// A golden cup on a wooden foot (square, px pixels).
+eng::TexturePtr Cup(int px);
+// One white spark with a soft glow and four rays; tinted by the image colour (square, px pixels).
+eng::TexturePtr Spark(int px);
+// A soft light band running diagonally (bottom-left to top-right) across a square of px pixels.
+eng::TexturePtr Flash(int px);
+// A warm sunburst glow fading to transparent at its rim (square, px pixels).
+eng::TexturePtr Glow(int px);
+
+}  // namespace content::hud_art

@@ -1,0 +1,33 @@
+// The play scene's pop-ups (continue offer, rate prompt, score pop-ups) and the run-wide
+// share object.
+#pragma once
+
+#include "engine/object.h"
+
+class SaveMe;
+class Rate;
+class ScoreAndEffect;
+class Share;
+
+namespace content {
+
+// What BuildPlayScreens made.
+struct PlayScreens {
+  SaveMe* saveMe = nullptr;
+  Rate* rate = nullptr;
+  ScoreAndEffect* scoreAndEffect = nullptr;
+};
+
+// Builds the continue offer and the rate prompt on a canvas of their own (drawn at
+// sortOrder), and the score pop-ups in the world; also makes sure the share object exists.
+PlayScreens BuildPlayScreens(int sortOrder = 5);
+// Builds the continue offer under canvas.
+SaveMe* BuildSaveMe(eng::Object* canvas);
+// Builds the rate prompt under canvas.
+Rate* BuildRate(eng::Object* canvas);
+// Builds the two score pop-ups and their pictures.
+ScoreAndEffect* BuildScoreAndEffect();
+// The run-wide share object (with its on-screen notice), made on first call.
+Share* EnsureShare();
+
+}  // namespace content

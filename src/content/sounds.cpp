@@ -1,0 +1,787 @@
+// Procedural synthesis of the effects and music loops, and the builder of the sound objects.
+#include "content/sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "engine/engine.h"
+#include "services/sound.h"
+
+namespace content {
+
+namespace {
+
+constexpr int kRate = eng::Mixer::kRate;
+constexpr double kTwoPi = 6.283185307179586;
+
+// A stereo buffer being written. A looping buffer wraps writes past its end to its start, so
+// a note ringing over the seam is heard at the start of the next turn and the loop has no cut.
+struct Buf {
+  std::vector<float> l, r;
+  bool wrap = false;
+  explicit Buf(float seconds, bool loops = false)
+      : l(static_cast<size_t>(seconds * kRate + 0.5f)), r(l.size()), wrap(loops) {}
+  size_t Size() const { return l.size(); }
+  // Adds v at frame i, placed by pan (-1 left, 0 both, 1 right).
+  void Add(size_t i, float v, float pan) {
+    if (i >= l.size()) {
+      if (!wrap) return;
+      i %= l.size();
+    }
+    l[i] += v * std::min(1.f, 1.f - pan);
+    r[i] += v * std::min(1.f, 1.f + pan);
+  }
+};
+
+size_t At(float seconds) { return static_cast<size_t>(std::max(0.f, seconds) * kRate + 0.5f); }
+
+// Our own noise, so the clips never touch the game's seeded generator and are the same on
+// every run.
+struct Noise {
+  uint32_t s;
+  explicit Noise(uint32_t seed) : s(seed ? seed : 1u) {}
+  float Next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s) / 2147483648.f - 1.f;
+  }
+};
+
+double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+// A pitched note: partials at ratios of freq with their amplitudes; higher partials die
+// sooner, as in struck wood, metal and bars.
+struct Tone {
+  double freq = 440;
+  double freqEnd = 0;  // glides to this frequency over the note when above 0
+  float amp = 1, dur = 0.3f, attack = 0.002f, tau = 0.1f, pan = 0;
+  float vibrato = 0;  // depth as a fraction of the frequency, at 5.5 Hz
+  // None means the plain frequency alone.
+  std::vector<std::pair<float, float>> partials;
+};
+
+// Ramps in and out of a note (s): the attack and the short release that end every note at zero.
+float Ramps(float t, float dur, float attack) {
+  float e = attack > 0 && t < attack ? t / attack : 1.f;
+  const float release = std::min(0.008f, dur * 0.25f);
+  if (t > dur - release) e *= std::max(0.f, dur - t) / release;
+  return e;
+}
+
+// Each partial runs on rotating phasors and a running decay factor instead of a sine and an
+// exponential per sample (the music alone is millions of samples, made at start-up). Four
+// phasors a quarter apart run side by side, so the processor is not held up by one long
+// chain of multiplications. A gliding or wavering note re-aims its phasors every block of 32
+// samples (0.7 ms), far finer than any change of pitch it makes. The note stops once every
+// partial has died away (-80 dB).
+void AddTone(Buf& b, float start, const Tone& n) {
+  const size_t first = At(start);
+  const size_t count = At(n.dur);
+  const size_t size = b.Size();
+  if (size == 0 || (!b.wrap && first >= size)) return;
+  const float gl = std::min(1.f, 1.f - n.pan), gr = std::min(1.f, 1.f + n.pan);
+  const size_t attackEnd = At(n.attack);
+  const size_t releaseFrom = count - std::min(count, At(std::min(0.008f, n.dur * 0.25f)));
+  struct Partial {
+    double ratio, c = 1, s = 0, cw = 1, sw = 0, env, decay;
+  };
+  std::vector<Partial> parts;
+  static const std::vector<std::pair<float, float>> kPlain(1, {1.f, 1.f});
+  for (const auto& [ratio, pamp] : n.partials.empty() ? kPlain : n.partials) {
+    const float tau = n.tau / std::sqrt(std::max(1.f, ratio));
+    Partial p;
+    p.ratio = ratio;
+    p.env = static_cast<double>(n.amp) * pamp;
+    p.decay = tau > 0 ? std::exp(-1.0 / (static_cast<double>(tau) * kRate)) : 1.0;
+    parts.push_back(p);
+  }
+  const bool steady = n.freqEnd <= 0 && n.vibrato <= 0;
+  auto aim = [&](size_t k) {
+    const double t = static_cast<double>(k) / kRate;
+    double f = n.freq;
+    if (n.freqEnd > 0) f *= std::pow(n.freqEnd / n.freq, t / n.dur);
+    if (n.vibrato > 0) f *= 1.0 + n.vibrato * std::sin(kTwoPi * 5.5 * t);
+    for (Partial& p : parts) {
+      const double w = kTwoPi * f * p.ratio / kRate;
+      p.cw = std::cos(w);
+      p.sw = std::sin(w);
+    }
+  };
+  aim(0);
+  const double floor = 1e-4 * std::max(1e-9, static_cast<double>(n.amp));
+  constexpr size_t kBlock = 32;
+  double acc[kBlock];
+  size_t i = b.wrap ? first % size : first;
+  for (size_t k0 = 0; k0 < count; k0 += kBlock) {
+    const size_t len = std::min(kBlock, count - k0);
+    if (!steady) aim(k0);
+    std::fill(acc, acc + len, 0.0);
+    double loudest = 0;
+    for (Partial& p : parts) {
+      // Phasor m holds the phase of sample m of the group of four; each group turns them by
+      // four steps. The state kept is the phase of the block's last sample.
+      double c[4], sn[4], e[4];
+      double pc = p.c, ps = p.s, pe = p.env;
+      for (int m = 0; m < 4; ++m) {
+        const double nc = pc * p.cw - ps * p.sw;
+        ps = ps * p.cw + pc * p.sw;
+        pc = nc;
+        c[m] = pc;
+        sn[m] = ps;
+        e[m] = pe;
+        pe *= p.decay;
+      }
+      const double c2 = p.cw * p.cw - p.sw * p.sw, s2 = 2 * p.cw * p.sw;
+      const double c4 = c2 * c2 - s2 * s2, s4 = 2 * c2 * s2;
+      const double d4 = e[0] > 0 ? pe / e[0] : 0.0;
+      for (size_t j = 0; j < len; j += 4) {
+        for (int m = 0; m < 4; ++m) {
+          if (j + static_cast<size_t>(m) >= len) break;
+          acc[j + static_cast<size_t>(m)] += sn[m] * e[m];
+          if (j + static_cast<size_t>(m) == len - 1) {
+            p.c = c[m];
+            p.s = sn[m];
+            p.env = e[m] * p.decay;
+          }
+        }
+        for (int m = 0; m < 4; ++m) {
+          const double nc = c[m] * c4 - sn[m] * s4;
+          sn[m] = sn[m] * c4 + c[m] * s4;
+          c[m] = nc;
+          e[m] *= d4;
+        }
+      }
+      const double norm = 1.0 / std::sqrt(p.c * p.c + p.s * p.s);
+      p.c *= norm;
+      p.s *= norm;
+      loudest = std::max(loudest, p.env);
+    }
+    for (size_t j = 0; j < len; ++j) {
+      const size_t k = k0 + j;
+      float out = static_cast<float>(acc[j]);
+      if (k < attackEnd || k >= releaseFrom) out *= Ramps(static_cast<float>(k) / kRate, n.dur, n.attack);
+      b.l[i] += out * gl;
+      b.r[i] += out * gr;
+      if (++i == size) {
+        if (!b.wrap) return;
+        i = 0;
+      }
+    }
+    if (loudest < floor && k0 + len > attackEnd) return;
+  }
+}
+
+enum class Filter { Low, Band, High };
+
+// Filtered noise: the cutoff slides from fcFrom to fcTo (Hz) over the burst; damping below 1
+// rings (a resonant band), above 1 is smooth. tau 0 shapes the burst as one swell instead.
+struct Hiss {
+  float dur = 0.1f, amp = 1, attack = 0.002f, tau = 0.05f, pan = 0;
+  Filter filter = Filter::Band;
+  float fcFrom = 1000, fcTo = 1000, damping = 1.f;
+  uint32_t seed = 1;
+};
+
+void AddHiss(Buf& b, float start, const Hiss& h) {
+  Noise noise(h.seed);
+  const size_t first = At(start);
+  const size_t count = At(h.dur);
+  float low = 0, band = 0, f = 0;
+  const double decay = h.tau > 0 ? std::exp(-1.0 / (static_cast<double>(h.tau) * kRate)) : 1.0;
+  double fall = 1;
+  for (size_t k = 0; k < count; ++k) {
+    const float t = static_cast<float>(k) / kRate;
+    const float u = t / h.dur;
+    // The state-variable filter is stable well below a sixth of the rate; its cutoff moves
+    // slowly enough to be set every 16 samples.
+    if ((k & 15) == 0) {
+      const float fc = std::min(7000.f, h.fcFrom * std::pow(h.fcTo / h.fcFrom, u));
+      f = 2.f * std::sin(3.14159265f * fc / kRate);
+    }
+    const float in = noise.Next();
+    low += f * band;
+    const float high = in - low - h.damping * band;
+    band += f * high;
+    const float out = h.filter == Filter::Low ? low : h.filter == Filter::Band ? band : high;
+    const float shape = h.tau > 0 ? static_cast<float>(fall) : std::sin(3.14159265f * u);
+    b.Add(first + k, out * h.amp * shape * Ramps(t, h.dur, h.attack), h.pan);
+    fall *= decay;
+  }
+}
+
+// Sparse crackles: rate tiny bursts a second at random moments, random sides.
+void AddCrackle(Buf& b, float start, float dur, float rate, float amp, uint32_t seed) {
+  Noise pick(seed);
+  const int clicks = static_cast<int>(dur * rate);
+  for (int c = 0; c < clicks; ++c) {
+    const float at = start + (pick.Next() * 0.5f + 0.5f) * dur * 0.95f;
+    Hiss h;
+    h.dur = 0.004f + 0.004f * (pick.Next() * 0.5f + 0.5f);
+    h.amp = amp * (0.5f + 0.5f * std::fabs(pick.Next()));
+    h.attack = 0.0005f;
+    h.tau = 0.0015f;
+    h.filter = Filter::High;
+    h.fcFrom = h.fcTo = 2500;
+    h.pan = pick.Next() * 0.6f;
+    h.seed = seed * 7919u + static_cast<uint32_t>(c) * 104729u + 1u;
+    AddHiss(b, at, h);
+  }
+}
+
+// A bell or chime note.
+Tone Bell(double freq, float amp, float tau, float pan) {
+  Tone t;
+  t.freq = freq;
+  t.amp = amp;
+  t.tau = tau;
+  t.dur = std::min(2.0f, tau * 5.f);
+  t.attack = 0.002f;
+  t.pan = pan;
+  t.partials = {{1.f, 1.f}, {2.f, 0.3f}, {3.01f, 0.12f}, {4.23f, 0.07f}};
+  return t;
+}
+
+// A struck bar, warm and short (the music's melody and bass).
+Tone Mallet(double freq, float amp, float dur, float pan) {
+  Tone t;
+  t.freq = freq;
+  t.amp = amp;
+  t.dur = dur;
+  t.tau = std::min(0.45f, dur * 0.6f);
+  t.attack = 0.004f;
+  t.pan = pan;
+  t.partials = {{1.f, 1.f}, {4.0f, 0.12f}, {10.0f, 0.02f}};
+  return t;
+}
+
+// A soft held chord tone with a slow swell (the music's pad).
+Tone Pad(double freq, float amp, float dur, float pan) {
+  Tone t;
+  t.freq = freq;
+  t.amp = amp;
+  t.dur = dur;
+  t.attack = std::min(0.25f, dur * 0.3f);
+  t.tau = dur * 1.5f;
+  t.pan = pan;
+  t.partials = {{1.f, 1.f}, {2.f, 0.18f}, {3.f, 0.05f}};
+  return t;
+}
+
+// A brass-like note for the fanfare: many harmonics, a firm attack, held.
+Tone Brass(double freq, float amp, float dur, float pan) {
+  Tone t;
+  t.freq = freq;
+  t.amp = amp;
+  t.dur = dur;
+  t.attack = 0.018f;
+  t.tau = 0.9f;
+  t.pan = pan;
+  t.vibrato = 0.004f;
+  t.partials = {{1.f, 1.f}, {2.f, 0.5f}, {3.f, 0.33f}, {4.f, 0.2f}, {5.f, 0.12f}, {6.f, 0.07f}};
+  return t;
+}
+
+// Scales the clip to the given peak; a one-shot also fades out over its last 5 ms.
+eng::ClipPtr Finish(const std::string& name, Buf& b, float peak) {
+  if (!b.wrap) {
+    const size_t fade = std::min(b.Size(), At(0.005f));
+    for (size_t k = 0; k < fade; ++k) {
+      const float g = static_cast<float>(k) / static_cast<float>(fade);
+      b.l[b.Size() - 1 - k] *= g;
+      b.r[b.Size() - 1 - k] *= g;
+    }
+  }
+  float top = 0;
+  for (size_t k = 0; k < b.Size(); ++k) top = std::max({top, std::fabs(b.l[k]), std::fabs(b.r[k])});
+  const float gain = top > 0 ? peak / top : 0.f;
+  auto clip = std::make_shared<eng::AudioClip>();
+  clip->name = name;
+  clip->samples.resize(b.Size() * 2);
+  for (size_t k = 0; k < b.Size(); ++k) {
+    clip->samples[2 * k] = b.l[k] * gain;
+    clip->samples[2 * k + 1] = b.r[k] * gain;
+  }
+  return clip;
+}
+
+constexpr float kEffectPeak = 0.7f;
+constexpr float kMusicPeak = 0.4f;
+
+// A wooden knock: a few fast-dying body modes and a short click of the hit.
+eng::ClipPtr DropBlock() {
+  Buf b(0.2f);
+  Tone body;
+  body.freq = 210;
+  body.freqEnd = 185;
+  body.dur = 0.2f;
+  body.tau = 0.045f;
+  body.attack = 0.001f;
+  body.partials = {{1.f, 1.f}, {2.62f, 0.45f}, {5.1f, 0.2f}};
+  AddTone(b, 0, body);
+  Hiss hit;
+  hit.dur = 0.012f;
+  hit.amp = 1.6f;
+  hit.attack = 0.0005f;
+  hit.tau = 0.003f;
+  hit.fcFrom = hit.fcTo = 2600;
+  hit.damping = 0.8f;
+  hit.seed = 11;
+  AddHiss(b, 0, hit);
+  return Finish("dropblock", b, kEffectPeak);
+}
+
+// A low thud with a dull, beating buzz: the piece will not go there.
+eng::ClipPtr MoveBad() {
+  Buf b(0.32f);
+  Tone thud;
+  thud.freq = 125;
+  thud.freqEnd = 55;
+  thud.dur = 0.32f;
+  thud.tau = 0.09f;
+  thud.attack = 0.002f;
+  AddTone(b, 0, thud);
+  for (double f : {98.0, 104.0}) {
+    Tone buzz;
+    buzz.freq = f;
+    buzz.amp = 0.3f;
+    buzz.dur = 0.3f;
+    buzz.tau = 0.11f;
+    buzz.attack = 0.004f;
+    buzz.partials = {{1.f, 1.f}, {3.f, 0.35f}, {5.f, 0.15f}};
+    AddTone(b, 0.01f, buzz);
+  }
+  Hiss bump;
+  bump.dur = 0.03f;
+  bump.amp = 1.2f;
+  bump.tau = 0.01f;
+  bump.filter = Filter::Low;
+  bump.fcFrom = 600;
+  bump.fcTo = 200;
+  bump.seed = 23;
+  AddHiss(b, 0, bump);
+  return Finish("move_bad", b, kEffectPeak);
+}
+
+// A bright sparkle: high chimes scattered over a rising shimmer.
+void Sparkle(Buf& b, float start, float spread, int count, uint32_t seed, float amp) {
+  static const double kNotes[] = {84, 86, 88, 91, 93, 96, 98, 100};  // C6 pentatonic up to E7
+  Noise pick(seed);
+  for (int k = 0; k < count; ++k) {
+    const float at = start + spread * static_cast<float>(k) / static_cast<float>(count) +
+                     0.01f * (pick.Next() * 0.5f + 0.5f);
+    const double note = kNotes[static_cast<size_t>((pick.Next() * 0.5f + 0.5f) * 7.99f)];
+    AddTone(b, at, Bell(Midi(note), amp * (0.6f + 0.4f * std::fabs(pick.Next())), 0.07f, pick.Next() * 0.7f));
+  }
+}
+
+eng::ClipPtr Erase() {
+  Buf b(0.5f);
+  Sparkle(b, 0, 0.28f, 14, 31, 0.5f);
+  Hiss shimmer;
+  shimmer.dur = 0.42f;
+  shimmer.amp = 0.6f;
+  shimmer.tau = 0;  // a swell
+  shimmer.attack = 0.01f;
+  shimmer.fcFrom = 3000;
+  shimmer.fcTo = 7000;
+  shimmer.damping = 0.5f;
+  shimmer.seed = 37;
+  AddHiss(b, 0, shimmer);
+  return Finish("erase", b, kEffectPeak);
+}
+
+// Praise for a clear of several lines: notes rising by level (2 lines: two notes ... 5 or
+// more: five notes and a sparkle), each level a little higher.
+eng::ClipPtr Praise(const std::string& name, int level) {
+  static const int kSteps[] = {0, 4, 7, 12, 16};
+  const int notes = level;
+  const double base = 72 + 2 * (level - 2);
+  const float gap = 0.075f;
+  Buf b(gap * static_cast<float>(notes - 1) + 1.0f);
+  for (int k = 0; k < notes; ++k) {
+    const bool last = k == notes - 1;
+    const float pan = notes > 1 ? -0.5f + static_cast<float>(k) / static_cast<float>(notes - 1) : 0.f;
+    AddTone(b, gap * static_cast<float>(k), Bell(Midi(base + kSteps[k]), last ? 0.9f : 0.7f, last ? 0.19f : 0.12f, pan));
+    // A soft octave below gives the chime body.
+    AddTone(b, gap * static_cast<float>(k), Bell(Midi(base + kSteps[k] - 12), 0.25f, 0.1f, pan));
+  }
+  if (level >= 5) Sparkle(b, gap * static_cast<float>(notes - 1), 0.35f, 10, 41, 0.3f);
+  return Finish(name, b, kEffectPeak);
+}
+
+// A short click of a button.
+eng::ClipPtr Button() {
+  Buf b(0.07f);
+  Tone c;
+  c.freq = 1800;
+  c.dur = 0.07f;
+  c.tau = 0.008f;
+  c.attack = 0.0005f;
+  c.partials = {{1.f, 1.f}, {0.5f, 0.6f}};
+  AddTone(b, 0, c);
+  Hiss tick;
+  tick.dur = 0.004f;
+  tick.amp = 1.0f;
+  tick.attack = 0.0003f;
+  tick.tau = 0.001f;
+  tick.filter = Filter::High;
+  tick.fcFrom = tick.fcTo = 4000;
+  tick.seed = 53;
+  AddHiss(b, 0, tick);
+  return Finish("btn", b, kEffectPeak);
+}
+
+// The tick of the score count.
+eng::ClipPtr ScoreTick() {
+  Buf b(0.06f);
+  Tone t;
+  t.freq = 2600;
+  t.dur = 0.06f;
+  t.tau = 0.01f;
+  t.attack = 0.0005f;
+  t.partials = {{1.f, 1.f}, {2.f, 0.3f}};
+  AddTone(b, 0, t);
+  return Finish("score", b, kEffectPeak);
+}
+
+// A fanfare for a new best score: a rising call and a held major chord with a sparkle.
+eng::ClipPtr NewBest() {
+  Buf b(1.6f);
+  const double call[] = {67, 72, 76};  // G4 C5 E5
+  for (int k = 0; k < 3; ++k) AddTone(b, 0.12f * static_cast<float>(k), Brass(Midi(call[k]), 0.5f, 0.13f, -0.2f + 0.2f * k));
+  const double chord[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+  for (int k = 0; k < 4; ++k) AddTone(b, 0.36f, Brass(Midi(chord[k]), 0.35f, 1.2f, -0.3f + 0.2f * k));
+  Sparkle(b, 0.4f, 0.5f, 10, 61, 0.25f);
+  return Finish("newbest", b, kEffectPeak);
+}
+
+// Three soft falling notes: the game is over.
+eng::ClipPtr Over() {
+  Buf b(1.3f);
+  const double notes[] = {67, 64, 60};  // G4 E4 C4
+  for (int k = 0; k < 3; ++k) {
+    const bool last = k == 2;
+    Tone t = Mallet(Midi(notes[k]), 0.8f, last ? 0.85f : 0.3f, 0);
+    t.tau = last ? 0.4f : 0.18f;
+    t.partials = {{1.f, 1.f}, {2.f, 0.25f}, {3.f, 0.08f}};
+    AddTone(b, 0.22f * static_cast<float>(k), t);
+  }
+  return Finish("over", b, kEffectPeak);
+}
+
+// A wooden door sliding open: a creaking slide that swells, and a knock as it stops.
+eng::ClipPtr WoodDoor() {
+  Buf b(0.72f);
+  Hiss slide;
+  slide.dur = 0.6f;
+  slide.amp = 1.f;
+  slide.tau = 0;
+  slide.attack = 0.02f;
+  slide.fcFrom = 300;
+  slide.fcTo = 900;
+  slide.damping = 0.35f;
+  slide.seed = 71;
+  AddHiss(b, 0, slide);
+  // Stick-slip creak: a buzzy tone that wavers.
+  Tone creak;
+  creak.freq = 92;
+  creak.freqEnd = 118;
+  creak.amp = 0.12f;
+  creak.dur = 0.55f;
+  creak.attack = 0.06f;
+  creak.tau = 0.5f;
+  creak.vibrato = 0.05f;
+  creak.partials = {{1.f, 1.f}, {2.f, 0.6f}, {3.f, 0.45f}, {4.f, 0.3f}, {5.f, 0.2f}};
+  AddTone(b, 0.02f, creak);
+  Tone knock;
+  knock.freq = 150;
+  knock.dur = 0.15f;
+  knock.tau = 0.04f;
+  knock.attack = 0.001f;
+  knock.amp = 0.5f;
+  knock.partials = {{1.f, 1.f}, {2.62f, 0.4f}};
+  AddTone(b, 0.56f, knock);
+  return Finish("wood_door", b, kEffectPeak);
+}
+
+// A lit fuse: a pop of ignition, then a hiss full of crackles.
+eng::ClipPtr BoomActive() {
+  Buf b(0.7f);
+  Hiss pop;
+  pop.dur = 0.03f;
+  pop.amp = 1.2f;
+  pop.tau = 0.008f;
+  pop.fcFrom = 1800;
+  pop.fcTo = 900;
+  pop.seed = 81;
+  AddHiss(b, 0, pop);
+  Hiss fuse;
+  fuse.dur = 0.66f;
+  fuse.amp = 0.5f;
+  fuse.tau = 0;
+  fuse.attack = 0.02f;
+  fuse.filter = Filter::High;
+  fuse.fcFrom = 4500;
+  fuse.fcTo = 6000;
+  fuse.damping = 1.2f;
+  fuse.seed = 83;
+  AddHiss(b, 0.02f, fuse);
+  AddCrackle(b, 0.03f, 0.62f, 45, 0.6f, 89);
+  return Finish("boomActive", b, kEffectPeak);
+}
+
+// An explosion: a deep thump under noise that darkens as it dies, with falling debris.
+eng::ClipPtr BoomBreak() {
+  Buf b(1.2f);
+  Tone thump;
+  thump.freq = 75;
+  thump.freqEnd = 32;
+  thump.dur = 0.7f;
+  thump.tau = 0.22f;
+  thump.attack = 0.003f;
+  AddTone(b, 0, thump);
+  Hiss blast;
+  blast.dur = 1.2f;
+  blast.amp = 1.6f;
+  blast.tau = 0.3f;
+  blast.attack = 0.003f;
+  blast.filter = Filter::Low;
+  blast.fcFrom = 3200;
+  blast.fcTo = 160;
+  blast.damping = 1.0f;
+  blast.seed = 97;
+  AddHiss(b, 0, blast);
+  AddCrackle(b, 0.1f, 0.8f, 30, 0.25f, 101);
+  return Finish("boomBreak", b, kEffectPeak);
+}
+
+// A defused bomb: a soft pop and two bright notes (it is a good thing).
+eng::ClipPtr BoomEat() {
+  Buf b(0.45f);
+  Tone pomf;
+  pomf.freq = 170;
+  pomf.freqEnd = 80;
+  pomf.dur = 0.2f;
+  pomf.tau = 0.06f;
+  pomf.attack = 0.002f;
+  AddTone(b, 0, pomf);
+  Hiss puff;
+  puff.dur = 0.15f;
+  puff.amp = 1.2f;
+  puff.tau = 0.04f;
+  puff.filter = Filter::Low;
+  puff.fcFrom = 1600;
+  puff.fcTo = 300;
+  puff.seed = 103;
+  AddHiss(b, 0, puff);
+  AddTone(b, 0.05f, Bell(Midi(88), 0.35f, 0.08f, -0.3f));
+  AddTone(b, 0.11f, Bell(Midi(95), 0.35f, 0.09f, 0.3f));
+  return Finish("boomEat", b, kEffectPeak);
+}
+
+// A whoosh that rises and ends in a small glint (something appears or vanishes).
+eng::ClipPtr Appear() {
+  Buf b(0.45f);
+  Hiss whoosh;
+  whoosh.dur = 0.38f;
+  whoosh.amp = 1.f;
+  whoosh.tau = 0;
+  whoosh.attack = 0.01f;
+  whoosh.fcFrom = 400;
+  whoosh.fcTo = 4000;
+  whoosh.damping = 0.6f;
+  whoosh.seed = 107;
+  AddHiss(b, 0, whoosh);
+  Tone glide;
+  glide.freq = 600;
+  glide.freqEnd = 1400;
+  glide.amp = 0.12f;
+  glide.dur = 0.33f;
+  glide.attack = 0.05f;
+  glide.tau = 0.5f;
+  AddTone(b, 0.02f, glide);
+  AddTone(b, 0.3f, Bell(Midi(96), 0.3f, 0.05f, 0));
+  return Finish("appear", b, kEffectPeak);
+}
+
+// A twinkle of a collected star.
+eng::ClipPtr StarTwinkle() {
+  Buf b(0.32f);
+  AddTone(b, 0, Bell(Midi(88), 0.6f, 0.06f, -0.2f));
+  AddTone(b, 0.06f, Bell(Midi(95), 0.7f, 0.08f, 0.2f));
+  return Finish("star", b, kEffectPeak);
+}
+
+// A quiet off-beat shaker tick for the music.
+void Shaker(Buf& b, float at, float amp, uint32_t seed) {
+  Hiss h;
+  h.dur = 0.05f;
+  h.amp = amp;
+  h.attack = 0.004f;
+  h.tau = 0.015f;
+  h.filter = Filter::High;
+  h.fcFrom = h.fcTo = 6000;
+  h.seed = seed;
+  AddHiss(b, at, h);
+}
+
+struct Note {
+  float beat, length;
+  double midi;
+};
+
+eng::ClipPtr Background() {
+  constexpr float kBeat = 0.6f;  // 100 beats a minute
+  Buf b(32 * kBeat, true);
+  // C  Am  F  G  C  Am  Dm  G, one chord a bar.
+  const double roots[8] = {48, 45, 41, 43, 48, 45, 50, 43};
+  const bool minor[8] = {false, true, false, false, false, true, true, false};
+  for (int bar = 0; bar < 8; ++bar) {
+    const float t0 = static_cast<float>(bar) * 4 * kBeat;
+    const double r = roots[bar];
+    const double third = r + (minor[bar] ? 3 : 4);
+    for (double n : {r + 12, third + 12, r + 19})
+      AddTone(b, t0, Pad(Midi(n), 0.09f, 4 * kBeat + 0.3f, n == r + 12 ? -0.3f : 0.3f));
+    AddTone(b, t0, Mallet(Midi(r - 12), 0.45f, 2 * kBeat, 0));
+    AddTone(b, t0 + 2 * kBeat, Mallet(Midi(r - 12 + 7), 0.35f, 2 * kBeat, 0));
+    for (int k = 0; k < 4; ++k) Shaker(b, t0 + (static_cast<float>(k) + 0.5f) * kBeat, 0.05f, 200u + static_cast<uint32_t>(bar * 4 + k));
+  }
+  const Note melody[] = {
+      // bar 1 (C)
+      {0, 1, 76}, {1, 1, 79}, {2, 0.5f, 81}, {2.5f, 0.5f, 79}, {3, 1, 76},
+      // bar 2 (Am)
+      {4, 1, 72}, {5, 0.5f, 74}, {5.5f, 0.5f, 76}, {6, 2, 69},
+      // bar 3 (F)
+      {8, 0.5f, 69}, {8.5f, 0.5f, 72}, {9, 1, 74}, {10, 1, 72}, {11, 1, 69},
+      // bar 4 (G)
+      {12, 1, 67}, {13, 1, 71}, {14, 2, 74},
+      // bar 5 (C)
+      {16, 0.5f, 76}, {16.5f, 0.5f, 79}, {17, 1, 84}, {18, 1, 79}, {19, 1, 76},
+      // bar 6 (Am)
+      {20, 1, 81}, {21, 0.5f, 79}, {21.5f, 0.5f, 76}, {22, 2, 72},
+      // bar 7 (Dm)
+      {24, 1, 74}, {25, 1, 77}, {26, 1, 81}, {27, 1, 77},
+      // bar 8 (G), leading back to the first note
+      {28, 1, 79}, {29, 1, 74}, {30, 1, 71}, {31, 1, 67},
+  };
+  for (const Note& n : melody) AddTone(b, n.beat * kBeat, Mallet(Midi(n.midi), 0.5f, n.length * kBeat + 0.25f, 0.15f));
+  return Finish("music_background", b, kMusicPeak);
+}
+
+eng::ClipPtr SaveTune() {
+  constexpr float kBeat = 0.5f;  // 120 beats a minute
+  Buf b(16 * kBeat, true);
+  // Am  F  G  E: a pulsing bass, rising arpeggios and a clock-like tick on every beat.
+  const double roots[4] = {45, 41, 43, 40};
+  const int thirds[4] = {3, 4, 4, 4};
+  for (int bar = 0; bar < 4; ++bar) {
+    const float t0 = static_cast<float>(bar) * 4 * kBeat;
+    const double r = roots[bar];
+    for (int e = 0; e < 8; ++e) AddTone(b, t0 + static_cast<float>(e) * kBeat / 2, Mallet(Midi(r - 12), e % 2 ? 0.3f : 0.45f, kBeat / 2, 0));
+    const double arp[4] = {r + 24, r + 24 + thirds[bar], r + 31, r + 24 + thirds[bar]};
+    for (int e = 0; e < 8; ++e)
+      AddTone(b, t0 + static_cast<float>(e) * kBeat / 2, Mallet(Midi(arp[e % 4]), 0.28f, kBeat / 2 + 0.1f, e % 2 ? 0.35f : -0.35f));
+    for (double n : {r + 12, r + 12 + thirds[bar]}) AddTone(b, t0, Pad(Midi(n), 0.08f, 4 * kBeat + 0.2f, 0));
+    for (int k = 0; k < 4; ++k) {
+      Tone tick;
+      tick.freq = k == 0 ? 2400 : 2000;
+      tick.amp = 0.12f;
+      tick.dur = 0.04f;
+      tick.tau = 0.008f;
+      tick.attack = 0.0005f;
+      AddTone(b, t0 + static_cast<float>(k) * kBeat, tick);
+    }
+  }
+  return Finish("music_save", b, kMusicPeak);
+}
+
+struct Library {
+  std::vector<eng::ClipPtr> effects;
+  std::map<std::string, eng::ClipPtr> byName;
+  eng::ClipPtr background, save;
+};
+
+// Made once per process: the same clips serve every run of the tests and every scene.
+const Library& Lib() {
+  static const Library lib = [] {
+    Library l;
+    l.effects = {DropBlock(), MoveBad(),  Erase(),      Praise("sound_good", 2), Praise("sound_great", 3),
+                 Praise("sound_amazing", 4), Praise("sound_exilent", 5), Button(), ScoreTick(), NewBest(),
+                 Over(),      WoodDoor(), BoomActive(), BoomBreak(), BoomEat(),  Appear(), StarTwinkle()};
+    for (const eng::ClipPtr& c : l.effects) l.byName[c->name] = c;
+    l.background = Background();
+    l.save = SaveTune();
+    return l;
+  }();
+  return lib;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SoundNames() {
+  static const std::vector<std::string> names = {
+      "btn",   "dropblock", "move_bad", "erase",      "sound_good", "sound_great", "sound_amazing", "sound_exilent", "wood_door",
+      "over",  "score",     "newbest",  "boomActive", "boomBreak",  "boomEat",     "appear",        "star"};
+  return names;
+}
+
+const std::vector<eng::ClipPtr>& SoundClips() { return Lib().effects; }
+
+eng::ClipPtr SoundClip(const std::string& name) {
+  const auto& m = Lib().byName;
+  auto it = m.find(name);
+  return it == m.end() ? nullptr : it->second;
+}
+
+eng::ClipPtr MusicBackground() { return Lib().background; }
+eng::ClipPtr MusicSave() { return Lib().save; }
+
+void InstallSoundFolder() {
+  SoundResources::loadFolder = [](const std::string& folder) {
+    return folder == SoundResources::kFolder ? SoundClips() : std::vector<eng::ClipPtr>{};
+  };
+  SoundResources::loadFile = [](const std::string& path) -> eng::ClipPtr {
+    const std::string prefix = std::string(SoundResources::kFolder) + "/";
+    if (path.rfind(prefix, 0) != 0) return nullptr;
+    return SoundClip(path.substr(prefix.size()));
+  };
+}
+
+void CreateSoundObjects() {
+  eng::Object* poolObject = eng::CreateObject("PoolsSound");
+  eng::DontDestroyOnLoad(poolObject);
+  // The template rests inactive under the pool: it is never heard itself.
+  eng::Object* player = eng::CreateObject("Sound", poolObject);
+  player->SetActive(false);
+  player->AddComponent<eng::AudioSource>();
+  player->AddComponent<Sound>();
+  poolObject->AddComponent<PoolsSound>()->soundTemplate = player;
+
+  eng::Object* musicObject = eng::CreateObject("MusicManager");
+  eng::DontDestroyOnLoad(musicObject);
+  auto makePlayer = [musicObject](const char* name, eng::ClipPtr clip) {
+    auto* source = eng::CreateObject(name, musicObject)->AddComponent<eng::AudioSource>();
+    source->clip = std::move(clip);
+    source->loop = true;
+    source->volume = 1.f;
+    return source;
+  };
+  eng::AudioSource* bg = makePlayer("MusicBG", MusicBackground());
+  eng::AudioSource* save = makePlayer("MusicSave", MusicSave());
+  auto* music = musicObject->AddComponent<MusicManager>();
+  music->audioSourceBG = bg;
+  music->audioSourceSave = save;
+}
+
+void BuildSound() {
+  InstallSoundFolder();
+  CreateSoundObjects();
+}
+
+}  // namespace content

@@ -1,0 +1,77 @@
+// The loading sequence and its hand-over to the play scene or the menu.
+#include "screens/loading.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "board/data.h"
+#include "engine/engine.h"
+#include "play/later_components.h"
+
+void LoadingController::Awake() { Data::InitStatic(); }
+
+void LoadingController::Start() {
+  if (Data::isSound == 1 && MusicControl::instance && !MusicControl::instance->IsPlaying())
+    MusicControl::instance->Play(1.f);
+  if (AdvertControl::instance) AdvertControl::instance->HideBanner();
+  if (title) eng::tween::Scale(title.get(), 1.f, 1.0f).SetEase(eng::Ease::OutBack);
+  if (particle) eng::tween::LocalRotate(particle.get(), {0, 0, -360.f}, 1.5f, eng::RotateMode::Beyond360);
+  eng::tween::ToInt(gameObject, [this] { return percent; }, [this](int v) { Percent(v); }, 100, 1.5f);
+  if (barLoading) eng::tween::FillAmount(barLoading.get(), 1.f, 1.5f).OnComplete([this] { BarFull(); });
+}
+
+void LoadingController::BarFull() {
+  if (particle) particle->SetActive(false);
+  if (barLoading) eng::tween::Kill(barLoading.get());
+  if (cube) cube->SetActive(false);
+  if (lightParticle) lightParticle->SetActive(false);
+  if (!blackIn) {
+    FadeDone();
+    return;
+  }
+  blackIn->gameObject->SetActive(true);
+  eng::tween::Fade(blackIn.get(), 1.f, 0.5f).OnComplete([this] { FadeDone(); });
+}
+
+void LoadingController::FadeDone() {
+  eng::tween::CompleteAll();
+  eng::E().scenes.Load(NextScene());
+}
+
+std::string LoadingController::NextScene() {
+  if (Data::isTutorial) {
+    Data::idTypeGame = TypeOfGame::GAME_88;
+  } else if (Data::idTypeGame == TypeOfGame{0}) {
+    return "Menu";
+  }
+  Data::Init();
+  return "GamePlay";
+}
+
+void LoadingController::Update() {
+  if (!cube) return;
+  // Kept within a turn so the angles never lose precision on a long run.
+  const float d = 100.f * eng::E().clock.deltaTime;
+  const eng::Vec3 e = cube->localEuler + eng::Vec3{d, d, d};
+  cube->localEuler = {std::fmod(e.x, 360.f), std::fmod(e.y, 360.f), std::fmod(e.z, 360.f)};
+}
+
+void LoadingController::OnApplicationPause(bool paused) {
+  if (AdvertControl::instance) AdvertControl::instance->OnApplicationPause(paused);
+}
+
+void LoadingController::Percent(int value) {
+  percent = value;
+  if (txtPercent) txtPercent->text = GroupDigits(value) + "%";
+}
+
+std::string LoadingController::GroupDigits(int value) {
+  const long long v = value;
+  std::string digits = std::to_string(std::llabs(v));
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return v < 0 ? "-" + out : out;
+}

@@ -1,0 +1,100 @@
+// The continue offer's open, close and three exits.
+#include "screens/save_me.h"
+
+#include <cmath>
+
+#include "board/board_items.h"
+#include "board/data.h"
+#include "engine/engine.h"
+#include "play/manager.h"
+
+namespace {
+
+bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
+
+// Hides or shows every star on the Rotate Mode board.
+void SetStarsActive(bool active) {
+  StarPool* pool = StarPool::instance.get();
+  if (!pool) return;
+  for (auto& star : pool->pooledObjects)
+    if (star) star->gameObject->SetActive(active);
+}
+
+}  // namespace
+
+void SaveMe::Awake() {
+  if (ClaimInstance(this)) ContinueOffer::instance = this;
+}
+
+void SaveMe::OnDestroy() {
+  if (ContinueOffer::instance == this) ContinueOffer::instance = nullptr;
+}
+
+void SaveMe::Update() {
+  if (!isActive || !cube) return;
+  const float d = 100.f * eng::E().clock.deltaTime;
+  const eng::Vec3 e = cube->localEuler + eng::Vec3{d, d, d};
+  cube->localEuler = {std::fmod(e.x, 360.f), std::fmod(e.y, 360.f), std::fmod(e.z, 360.f)};
+}
+
+void SaveMe::Pulse(std::function<void()> done) {
+  if (!Frame) {
+    if (done) done();
+    return;
+  }
+  eng::Object* f = Frame->gameObject;
+  // A pulse still running from the other direction would otherwise become this one's rest size.
+  eng::tween::Kill(f);
+  f->localScale = eng::Vec3::One();
+  auto t = eng::tween::Scale(f, 1.1f, 0.2f).SetLoops(2, eng::Loop::Yoyo);
+  if (done) t.OnComplete(std::move(done));
+}
+
+void SaveMe::Show(int /*score*/) {
+  if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->PauseTime(true);
+  if (Is(TypeOfGame::GAME_ROTATE)) SetStarsActive(false);
+  if (MusicControl::instance) {
+    MusicControl::instance->Pause();
+    MusicControl::instance->PlaySave(1.f);
+  }
+  isActive = true;
+  if (load) fill_ = eng::tween::FillAmount(load.get(), 1.f, 10.f).OnComplete([this] { ButtonNoThank(); });
+  if (imageShadow) imageShadow->gameObject->SetActive(true);
+  if (Frame) Frame->gameObject->SetActive(true);
+  Pulse(nullptr);
+  Data::idPopup = 7;
+}
+
+void SaveMe::Hide() {
+  isActive = false;
+  if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->PauseTime(false);
+  if (MusicControl::instance) {
+    MusicControl::instance->PauseSave();
+    MusicControl::instance->Play(1.f);
+  }
+  fill_.Kill();
+  if (load) load->fillAmount = 0.f;
+  Pulse([this] {
+    if (imageShadow) imageShadow->gameObject->SetActive(false);
+    if (Frame) Frame->gameObject->SetActive(false);
+    if (Is(TypeOfGame::GAME_ROTATE)) SetStarsActive(true);
+  });
+  Data::idPopup = 0;
+}
+
+// Both answers are taken only while the offer runs: a tap during the closing pulse would
+// otherwise close it a second time.
+void SaveMe::ButtonOK() {
+  if (!isActive) return;
+  Hide();
+  if (AdvertControl::instance) AdvertControl::instance->ShowReward();
+}
+
+void SaveMe::ButtonNoThank() {
+  if (!isActive) return;
+  Hide();
+  if (Manager* m = Manager::instance.get()) {
+    m->SetTxtEnd(true, true);
+    m->GameOverFunction();
+  }
+}

@@ -1,0 +1,189 @@
+// The heads-up display and the game-over panel in the real play scene: the back key and the
+// bar's buttons, a game that ends plain or with a new best, and replay from the panel.
+// With PLORVANE_SHOT_DIR set, the tests also leave PNG pictures of those screens there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "screens/game_over.h"
+#include "screens/game_play_ui.h"
+#include "support/scenario.h"
+
+namespace {
+
+using scenario::Game;
+
+int Count(const std::string& name) {
+  int k = 0;
+  for (auto& [n, v] : SoundManager::Calls()) k += n == name;
+  return k;
+}
+
+eng::Vec2 CentreOf(const eng::Object* element) {
+  const eng::Rect r = eng::ui::ScreenRect(element);
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+class HudFlow : public ::testing::Test {
+ protected:
+  void TearDown() override { game.Stop(); }
+
+  // Saves the current frame as name.png (at width x height when given) into PLORVANE_SHOT_DIR.
+  void Shot(const std::string& name, int width = 0, int height = 0) {
+    const char* dir = std::getenv("PLORVANE_SHOT_DIR");
+    if (!dir || !*dir) return;
+    if (width > 0) {
+      game.host->Resize(width, height);
+      game.Frames(2);
+    }
+    std::string error;
+    EXPECT_TRUE(game.host->SaveScreenshot(std::string(dir) + "/" + name + ".png", &error)) << error;
+    if (width > 0) {
+      game.host->Resize(720, 1280);
+      game.Frames(2);
+    }
+  }
+
+  // Ends the game in progress with score points against a stored best: a full board leaves
+  // no piece a place, and the panel opens 2.5 s later.
+  void EndGame(int points, int storedBest) {
+    SettingsStore::SetInt(Data::KEY_BEST_SCORE, storedBest);
+    Manager::instance->bestScore = storedBest;
+    Manager::instance->SetScore(points);
+    Game::SetBoard(std::vector<std::string>(8, "########"));
+    Data::ALLOW_RATE = false;  // keep the rate prompt out of the replay checks
+    SoundManager::ResetCalls();
+    Manager::instance->CheckAbilitiContinue();
+    ASSERT_TRUE(Data::isGameOver);
+    game.Seconds(2.45f);
+    ASSERT_FALSE(GameOver::instance->IsActive());
+    game.Seconds(0.1f);
+    ASSERT_TRUE(GameOver::instance->IsActive());
+  }
+
+  Game game;
+};
+
+TEST_F(HudFlow, TheBackKeyOpensThePausePanelAndClosesItOnceOpen) {
+  ASSERT_TRUE(game.Start(8));
+  GamePlayUI* ui = GamePlayUI::instance.get();
+  ASSERT_NE(ui, nullptr);
+  game.Back();
+  EXPECT_TRUE(Data::isPauseGame);
+  game.Seconds(1.05f);
+  EXPECT_EQ(Data::idPopup, 1);
+  EXPECT_FLOAT_EQ(ui->btMenu->localScale.x, 0.87f);
+  Shot("pause_open");
+
+  game.Back();
+  EXPECT_FALSE(Data::isPauseGame);
+  game.Seconds(1.45f);
+  EXPECT_EQ(Data::idPopup, 0);
+  EXPECT_EQ(ui->btMenu->localScale.x, 0.f);
+  EXPECT_FLOAT_EQ(ui->labelScore->localPosition.x, 1.29f);
+}
+
+TEST_F(HudFlow, TappingTheSettingsAndSoundButtonsSwitchesSoundOffAndStoresIt) {
+  ASSERT_TRUE(game.Start(8));
+  Data::isSound = 1;
+  eng::Object* gear = Manager::instance->buttonPause.get();
+  ASSERT_NE(gear, nullptr);
+  game.Tap(Game::Screen(gear->Position()));
+  game.Seconds(1.1f);
+  ASSERT_EQ(Data::idPopup, 1);
+  game.Tap(Game::Screen(GamePlayUI::instance->btMusic->Position()));
+  EXPECT_EQ(Data::isSound, 0);
+  EXPECT_NE(game.SettingsText().find("Zumbar2KtSound : 0"), std::string::npos) << game.SettingsText();
+  EXPECT_EQ(GamePlayUI::instance->sprSound->picture, GamePlayUI::instance->sprsSound[0]);
+  EXPECT_TRUE(Data::isPauseGame);  // the panel stays open
+}
+
+TEST_F(HudFlow, TheMenuButtonSavesTheGameAndFadesToTheMenu) {
+  ASSERT_TRUE(game.Start(8));
+  game.Back();
+  game.Seconds(1.1f);
+  ASSERT_EQ(Data::idPopup, 1);
+  game.Tap(Game::Screen(GamePlayUI::instance->btMenu->Position()));
+  EXPECT_NE(game.SettingsText().find(Data::KEY_GAME_DATA), std::string::npos);
+  game.Seconds(0.3f);
+  EXPECT_EQ(eng::E().scenes.ActiveName(), "GamePlay");  // still fading
+  game.Seconds(0.4f);
+  EXPECT_EQ(eng::E().scenes.ActiveName(), "Menu");
+}
+
+TEST_F(HudFlow, AGameThatEndsBelowTheBestRollsItsNumbersWithTicks) {
+  ASSERT_TRUE(game.Start(8));
+  EndGame(350, 900);
+  GameOver* panel = GameOver::instance.get();
+  EXPECT_EQ(Data::idPopup, 2);
+  EXPECT_EQ(Count("score"), 1);
+  EXPECT_TRUE(panel->cupIcon->gameObject->ActiveSelf());
+  EXPECT_FALSE(panel->newBestLabel->ActiveSelf());
+  game.Seconds(0.5f);
+  EXPECT_GT(panel->Score(), 0);
+  EXPECT_LT(panel->Score(), 350);
+  game.Seconds(0.6f);
+  EXPECT_EQ(panel->Score(), 350);
+  EXPECT_EQ(panel->Best(), 900);
+  EXPECT_EQ(Count("score"), 4);
+  EXPECT_EQ(Count("newbest"), 0);
+  game.Seconds(0.6f);
+  EXPECT_FLOAT_EQ(panel->resumeButton->gameObject->localScale.x, 1.f);
+  Shot("game_over_plain");
+  Shot("game_over_plain_1536x2048", 1536, 2048);
+  Shot("game_over_plain_1080x2400", 1080, 2400);
+}
+
+TEST_F(HudFlow, ANewBestPlaysTheCupAndTheFlash) {
+  ASSERT_TRUE(game.Start(8));
+  EndGame(1200, 900);
+  GameOver* panel = GameOver::instance.get();
+  EXPECT_EQ(Count("newbest"), 1);
+  EXPECT_TRUE(panel->blackOut->gameObject->ActiveSelf());
+  EXPECT_TRUE(panel->newBestLabel->ActiveSelf());
+  game.Seconds(1.6f);
+  EXPECT_FLOAT_EQ(panel->cupIconAnimation->gameObject->localScale.x, 1.5f);
+  EXPECT_TRUE(panel->fireWork->ActiveSelf());
+  Shot("game_over_new_best");
+  game.Seconds(1.7f);  // 3.3 s: the dimmer has gone, the flash sweeps
+  EXPECT_FALSE(panel->blackOut->gameObject->ActiveSelf());
+  EXPECT_TRUE(panel->flash->gameObject->ActiveSelf());
+  EXPECT_EQ(panel->Best(), 1200);
+  Shot("game_over_new_best_flash");
+}
+
+TEST_F(HudFlow, ReplayFromThePanelStartsAFreshGame) {
+  ASSERT_TRUE(game.Start(8));
+  EndGame(350, 900);
+  game.Seconds(1.6f);  // the buttons have popped in
+  eng::Object* replay = GameOver::instance->resumeButton->gameObject->Find("Replay");
+  ASSERT_NE(replay, nullptr);
+  game.Tap(CentreOf(replay));
+  EXPECT_FALSE(Data::isGameOver);
+  EXPECT_FALSE(Data::isPauseGame);
+  EXPECT_EQ(Data::idPopup, 0);
+  EXPECT_EQ(Manager::instance->score, 0);
+  EXPECT_EQ(Game::Filled(), 0);
+  EXPECT_EQ(Manager::instance->blocks.size(), 3u);
+  game.Seconds(0.5f);
+  EXPECT_FALSE(GameOver::instance->IsActive());
+  game.Seconds(2.0f);
+  EXPECT_EQ(GamePlayUI::instance->Score(), 0);
+  EXPECT_EQ(GamePlayUI::instance->Best(), 900);
+}
+
+TEST_F(HudFlow, TheBackKeyOnTheOpenPanelReplaysToo) {
+  ASSERT_TRUE(game.Start(8));
+  EndGame(1200, 900);
+  game.Back();
+  EXPECT_FALSE(Data::isGameOver);
+  EXPECT_EQ(Data::idPopup, 0);
+  EXPECT_EQ(Game::Filled(), 0);
+  game.Seconds(0.5f);
+  EXPECT_FALSE(GameOver::instance->IsActive());
+  EXPECT_FALSE(GameOver::instance->blackOut->gameObject->ActiveSelf());
+  EXPECT_FALSE(GameOver::instance->cupIconAnimation->gameObject->ActiveSelf());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The continue offer and the rate prompt over the real play scene: opened by the controller,
+// answered by taps and the back key. PLORVANE_SHOTS=DIR keeps pictures of them to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/ui.h"
+#include "screens/rate.h"
+#include "screens/save_me.h"
+#include "support/scenario.h"
+
+namespace {
+
+using scenario::Game;
+
+eng::Vec2 Centre(const eng::Object* o) {
+  const eng::Rect r = eng::ui::ScreenRect(o);
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+// Saves the frame at each size of the list (when PLORVANE_SHOTS is set), then 720x1280 again.
+void Shots(Game& game, const std::string& name) {
+  const char* dir = std::getenv("PLORVANE_SHOTS");
+  if (!dir) return;
+  for (auto [w, h] : {std::pair{720, 1280}, std::pair{1536, 2048}, std::pair{1080, 2400}}) {
+    game.host->Resize(w, h);
+    game.Frames(2);
+    game.host->SaveScreenshot(std::string(dir) + "/" + name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+  }
+  game.host->Resize(720, 1280);
+  game.Frames(2);
+}
+
+bool EndBannerShown() {
+  auto& end = Manager::instance->spriteEnd;
+  return end && end->gameObject->ActiveInHierarchy();
+}
+
+class PopupsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { game.Stop(); }
+  Game game;
+};
+
+TEST_F(PopupsTest, DoingNothingForTenSecondsDeclinesTheOfferAndEndsTheGame) {
+  ASSERT_TRUE(game.Start(8));
+  Manager::instance->score = 40;
+  Manager::instance->ShowSaveMe();
+  game.Seconds(0.5f);
+  ASSERT_NE(SaveMe::instance.get(), nullptr);
+  EXPECT_EQ(Data::idPopup, 7);
+  EXPECT_TRUE(SaveMe::instance->Frame->gameObject->ActiveInHierarchy());
+  Shots(game, "continue-offer");
+  EXPECT_FALSE(EndBannerShown());
+  game.Seconds(9.6f);
+  EXPECT_FALSE(SaveMe::instance->isActive);
+  EXPECT_TRUE(EndBannerShown());
+  EXPECT_TRUE(Data::isGameOver);
+  game.Seconds(0.5f);
+  EXPECT_FALSE(SaveMe::instance->Frame->gameObject->ActiveInHierarchy());
+}
+
+TEST_F(PopupsTest, TappingNoThanksOrTheBackKeyDeclinesAtOnce) {
+  for (bool back : {false, true}) {
+    SCOPED_TRACE(back ? "back key" : "no thanks");
+    Game g;
+    ASSERT_TRUE(g.Start(8));
+    Manager::instance->score = 40;
+    Manager::instance->ShowSaveMe();
+    g.Seconds(0.5f);
+    if (back)
+      g.Back();
+    else
+      g.Tap(Centre(eng::FindObject("ButtonNoThank")));
+    g.Frames(2);
+    EXPECT_FALSE(SaveMe::instance->isActive);
+    EXPECT_EQ(Data::idPopup, 0);
+    EXPECT_TRUE(EndBannerShown());
+    EXPECT_FLOAT_EQ(SaveMe::instance->load->fillAmount, 0.f);
+    g.Stop();
+  }
+}
+
+TEST_F(PopupsTest, TheRatePromptOpensOverThePlaySceneAndNeverSwitchesItOffForGood) {
+  ASSERT_TRUE(game.Start(8));
+  ASSERT_NE(RatePrompt::instance, nullptr);
+  RatePrompt::instance->SetActive(true);
+  game.Seconds(0.5f);
+  EXPECT_EQ(Data::idPopup, 12);
+  EXPECT_TRUE(Data::isPauseGame);
+  Shots(game, "rate-prompt");
+  game.Tap(Centre(eng::FindObject("ButtonNever")));
+  game.Seconds(0.5f);
+  EXPECT_FALSE(Data::ALLOW_RATE);
+  EXPECT_EQ(Data::idPopup, 0);
+  EXPECT_FALSE(Data::isPauseGame);
+  EXPECT_NE(game.SettingsText().find("Zumbar2KtAllowRate : False"), std::string::npos) << game.SettingsText();
+}
+
+TEST_F(PopupsTest, TheBackKeyClosesTheRatePromptWithoutStoringAnything) {
+  ASSERT_TRUE(game.Start(8));
+  RatePrompt::instance->SetActive(true);
+  game.Seconds(0.5f);
+  game.Back();
+  game.Seconds(0.5f);
+  EXPECT_EQ(Data::idPopup, 0);
+  EXPECT_TRUE(Data::ALLOW_RATE);
+  EXPECT_EQ(game.SettingsText().find("Zumbar2KtAllowRate : False"), std::string::npos);
+}
+
+}  // namespace
