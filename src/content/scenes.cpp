@@ -48,7 +48,7 @@ eng::TextLabel* Label(const std::string& name, eng::Object* parent, const std::s
 
 // Pictures made once per run: the boards take a moment to draw.
 struct Pictures {
-  eng::TexturePtr b88, b99, b1010, trayShadow, bar;
+  eng::TexturePtr b88, b99, b1010, trayShadow;
   std::array<eng::TexturePtr, 3> ends;
 };
 const Pictures& Art() {
@@ -58,7 +58,6 @@ const Pictures& Art() {
     a.b99 = art::Board(9, 0.73f, 0.2f, 128);
     a.b1010 = art::Board(10, 0.66f, 0.2f, 128);
     a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
-    a.bar = art::Panel(660, 120, 0x10202e, 0.85f, "bar");
     a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
               art::TextPicture("Bomb Exploded!", 96, 0xff8a5c)};
     return a;
@@ -68,7 +67,6 @@ const Pictures& Art() {
 
 const char* const kTitles[6] = {"Classic 8X8", "Game Time", "Classic 10X10", "Bomb Mode", "Rotate Mode", "Block Sudoku"};
 const eng::Color kGold = eng::Color::Bytes(255, 214, 140);
-const eng::Color kCream = eng::Color::Bytes(255, 244, 222);
 
 void BuildGamePlay() {
   eng::E().camera.background = eng::Color::Bytes(14, 28, 41);

@@ -28,6 +28,7 @@ class Sound : public eng::Copyable<Sound, eng::Behaviour> {
   // The player on this object (made here when the object has none).
   eng::AudioSource* audioSource = nullptr;
 
+  // Finds the object's player, adding one to a copy that came without it.
   void Awake() override;
   // Plays audioClip at volume (0..1), looping when isLoop; a one-shot removes its own object
   // after the clip's length in seconds of real time.
@@ -67,7 +68,9 @@ class MusicManager : public eng::Behaviour, public MusicControl, public eng::Sin
   // The continue offer's music player (looping), on a child object.
   eng::CompRef<eng::AudioSource> audioSourceSave;
 
+  // Claims the instance (and MusicControl::instance) and keeps the object across scene loads.
   void Awake() override;
+  // Gives up MusicControl::instance if it is this manager.
   void OnDestroy() override;
 
   // Starts audioSource at volume (0..1), only while sound is on (Data::isSound == 1).

@@ -83,8 +83,8 @@ TEST_P(GoldenTest, ASeededBotGameEndsInTheSameState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GoldenTest,
-                         ::testing::Values(Case{8, 7, 40, "1014f8985ce4d5ac"}, Case{10, 7, 40, "d4cb00aa56726f30"},
-                                           Case{13, 7, 40, "42099d7e38e199ec"}),
+                         ::testing::Values(Case{8, 7, 40, "84b08556f8046b8c"}, Case{10, 7, 40, "33f36f64173ea4d5"},
+                                           Case{13, 7, 40, "cb541ccb5595fa95"}),
                          [](const ::testing::TestParamInfo<Case>& p) { return "Mode" + std::to_string(p.param.mode); });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The heads-up display and the game-over panel in the real play scene: the back key and the
 // bar's buttons, a game that ends plain or with a new best, and replay from the panel.
-// With PLORVANE_SHOT_DIR set, the tests also leave PNG pictures of those screens there.
+// With PLORVANE_SHOTS set, the tests also leave PNG pictures of those screens there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,9 +29,9 @@ class HudFlow : public ::testing::Test {
  protected:
   void TearDown() override { game.Stop(); }
 
-  // Saves the current frame as name.png (at width x height when given) into PLORVANE_SHOT_DIR.
+  // Saves the current frame as name.png (at width x height when given) into PLORVANE_SHOTS.
   void Shot(const std::string& name, int width = 0, int height = 0) {
-    const char* dir = std::getenv("PLORVANE_SHOT_DIR");
+    const char* dir = std::getenv("PLORVANE_SHOTS");
     if (!dir || !*dir) return;
     if (width > 0) {
       game.host->Resize(width, height);

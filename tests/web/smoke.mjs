@@ -35,10 +35,12 @@ async function hidePage() {
 
 try {
   // A player who has been through the tutorials (they are not in the game yet).
-  await page.goto(url + '?skip-tutorials=1');
-  // By frame 150 the pieces rest in their slots (the content comes at 1 s, then a 0.5 s slide).
-  const started = await waitState(page, 'the game to deal its pieces',
-    (s) => s.frame > 150 && Array.isArray(s.tray) && s.tray.length === 3 && s.tray.some((p) => p.drop));
+  await page.goto(url + '?skip-tutorials=1&mode=8');
+  // The loading screen, then the play scene deals; a moment later the pieces rest in their slots.
+  await waitState(page, 'the game to deal its pieces',
+    (s) => s.scene === 'GamePlay' && Array.isArray(s.tray) && s.tray.length === 3);
+  await page.waitForTimeout(1200);
+  const started = await readState(page);
   checks.ok(true, `game runs (scene ${started.scene}, mode ${started.mode}, frame ${started.frame})`);
 
   const canvas = await page.evaluate(() => {
