@@ -1,5 +1,6 @@
 // Pictures drawn by code: signed-distance shapes with anti-aliased edges, value noise for wood.
 #include "content/art.h"
+#include "content/paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,63 +12,7 @@ namespace content::art {
 
 namespace {
 
-struct Rgb {
-  float r, g, b;
-};
-Rgb Hex(uint32_t v) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f}; }
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb Scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float Smooth(float e0, float e1, float x) {
-  const float t = Clamp01((x - e0) / (e1 - e0));
-  return t * t * (3 - 2 * t);
-}
-
-// Signed distance to a rounded box centred at the origin (half size hx, hy, corner radius r).
-float RoundBox(float x, float y, float hx, float hy, float r) {
-  const float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
-  const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
-}
-
-// Blends a colour with coverage onto a pixel (straight alpha, "over").
-void Put(eng::Texture& t, int x, int y, Rgb c, float a) {
-  if (a <= 0) return;
-  uint8_t* p = t.At(x, y);
-  const float da = p[3] / 255.f, oa = a + da * (1 - a);
-  auto ch = [&](float s, uint8_t d) {
-    return static_cast<uint8_t>(std::lround(Clamp01((s * a + d / 255.f * da * (1 - a)) / oa) * 255.f));
-  };
-  p[0] = ch(c.r, p[0]);
-  p[1] = ch(c.g, p[1]);
-  p[2] = ch(c.b, p[2]);
-  p[3] = static_cast<uint8_t>(std::lround(Clamp01(oa) * 255.f));
-}
-
-float Hash(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
-}
-
-float Noise(float x, float y, int seed) {
-  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
-  const float fx = x - xi, fy = y - yi;
-  const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
-  const float a = Hash(xi, yi, seed), b = Hash(xi + 1, yi, seed), c = Hash(xi, yi + 1, seed), d = Hash(xi + 1, yi + 1, seed);
-  return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
-}
-
-float Fbm(float x, float y, int seed) {
-  float s = 0, amp = 0.5f;
-  for (int o = 0; o < 4; ++o) {
-    s += amp * Noise(x, y, seed + o * 17);
-    x *= 2.03f;
-    y *= 2.03f;
-    amp *= 0.5f;
-  }
-  return s;
-}
+using namespace content::paint;
 
 // A bevelled block: light top-left rim, dark bottom-right rim, a soft gloss on the face.
 eng::TexturePtr Block(Rgb top, Rgb bottom, Rgb rimLight, Rgb rimDark, Rgb outline, const char* name) {

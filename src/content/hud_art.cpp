@@ -1,5 +1,6 @@
 // Pictures of the heads-up bar and the game-over panel, drawn as signed-distance shapes.
 #include "content/hud_art.h"
+#include "content/paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,46 +14,9 @@ namespace content::hud_art {
 
 namespace {
 
-struct Rgb {
-  float r, g, b;
-};
-Rgb Hex(uint32_t v) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f}; }
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb Scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float Smooth(float e0, float e1, float x) {
-  const float t = Clamp01((x - e0) / (e1 - e0));
-  return t * t * (3 - 2 * t);
-}
-float Len(float x, float y) { return std::sqrt(x * x + y * y); }
-
-// Straight-alpha "over" blend of a colour with coverage a onto one pixel.
-void Put(eng::Texture& t, int x, int y, Rgb c, float a) {
-  if (a <= 0) return;
-  a = Clamp01(a);
-  uint8_t* p = t.At(x, y);
-  const float da = p[3] / 255.f, oa = a + da * (1 - a);
-  auto ch = [&](float s, uint8_t d) {
-    return static_cast<uint8_t>(std::lround(Clamp01((s * a + d / 255.f * da * (1 - a)) / oa) * 255.f));
-  };
-  p[0] = ch(c.r, p[0]);
-  p[1] = ch(c.g, p[1]);
-  p[2] = ch(c.b, p[2]);
-  p[3] = static_cast<uint8_t>(std::lround(Clamp01(oa) * 255.f));
-}
+using namespace content::paint;
 
 // --- signed distances (negative inside), in whatever unit the caller's coordinates use
-
-float RoundBox(float x, float y, float hx, float hy, float r) {
-  const float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
-  return Len(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
-}
-
-float Segment(float px, float py, float ax, float ay, float bx, float by, float thick) {
-  const float dx = bx - ax, dy = by - ay;
-  const float h = Clamp01(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy));
-  return Len(px - ax - dx * h, py - ay - dy * h) - thick;
-}
 
 struct P {
   float x, y;
@@ -80,21 +44,6 @@ std::vector<P> StarPoints(float cx, float cy, float outer, float inner) {
     v.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
   }
   return v;
-}
-
-float Hash(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               static_cast<uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
-}
-
-float Noise(float x, float y, int seed) {
-  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
-  const float fx = x - xi, fy = y - yi;
-  const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
-  const float a = Hash(xi, yi, seed), b = Hash(xi + 1, yi, seed), c = Hash(xi, yi + 1, seed), d = Hash(xi + 1, yi + 1, seed);
-  return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
 }
 
 // The board's wood: grain along x, warped bands, flecks (pixel coordinates).

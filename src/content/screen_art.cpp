@@ -1,5 +1,6 @@
 // Signed-distance pictures in the board's palette, and small builders of canvas elements.
 #include "content/screen_art.h"
+#include "content/paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,40 +11,7 @@ namespace content::screen_art {
 
 namespace {
 
-struct Rgb {
-  float r, g, b;
-};
-Rgb Hex(uint32_t v) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f}; }
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float Smooth(float e0, float e1, float x) {
-  const float t = Clamp01((x - e0) / (e1 - e0));
-  return t * t * (3 - 2 * t);
-}
-float RoundBox(float x, float y, float hx, float hy, float r) {
-  const float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
-  const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
-}
-void Set(eng::Texture& t, int x, int y, Rgb c, float a) {
-  uint8_t* p = t.At(x, y);
-  p[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
-  p[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
-  p[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
-  p[3] = static_cast<uint8_t>(std::lround(Clamp01(a) * 255));
-}
-float Hash(int x, int y) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
-}
-float Noise(float x, float y) {
-  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
-  const float fx = x - xi, fy = y - yi;
-  const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
-  const float a = Hash(xi, yi), b = Hash(xi + 1, yi), c = Hash(xi, yi + 1), d = Hash(xi + 1, yi + 1);
-  return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
-}
+using namespace content::paint;
 
 // Pictures are drawn once per size and kept for the run.
 using Key = std::pair<int, std::pair<int, int>>;

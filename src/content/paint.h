@@ -1,0 +1,91 @@
+// Drawing primitives shared by our procedural pictures: colours, smooth steps, signed
+// distances, value noise and blending into a texture.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/render.h"
+
+namespace content::paint {
+
+struct Rgb {
+  float r, g, b;
+};
+inline Rgb Hex(uint32_t v) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f}; }
+inline Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+inline Rgb Scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+inline float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+// 0 below e0, 1 above e1 (or the other way round when e0 > e1), smooth between.
+inline float Smooth(float e0, float e1, float x) {
+  const float t = Clamp01((x - e0) / (e1 - e0));
+  return t * t * (3 - 2 * t);
+}
+inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+
+// Signed distance (negative inside) to a rounded box centred at the origin: half sizes hx, hy,
+// corner radius r, in the caller's units.
+inline float RoundBox(float x, float y, float hx, float hy, float r) {
+  const float qx = std::fabs(x) - hx + r, qy = std::fabs(y) - hy + r;
+  return Len(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+}
+// Signed distance to the segment a-b thickened by thick.
+inline float Segment(float px, float py, float ax, float ay, float bx, float by, float thick) {
+  const float dx = bx - ax, dy = by - ay;
+  const float h = Clamp01(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy));
+  return Len(px - ax - dx * h, py - ay - dy * h) - thick;
+}
+
+// Blends colour c with coverage a (0..1) over the pixel (straight alpha, "over").
+inline void Put(eng::Texture& t, int x, int y, Rgb c, float a) {
+  if (a <= 0) return;
+  a = Clamp01(a);
+  uint8_t* p = t.At(x, y);
+  const float da = p[3] / 255.f, oa = a + da * (1 - a);
+  auto ch = [&](float s, uint8_t d) {
+    return static_cast<uint8_t>(std::lround(Clamp01((s * a + d / 255.f * da * (1 - a)) / oa) * 255.f));
+  };
+  p[0] = ch(c.r, p[0]);
+  p[1] = ch(c.g, p[1]);
+  p[2] = ch(c.b, p[2]);
+  p[3] = static_cast<uint8_t>(std::lround(Clamp01(oa) * 255.f));
+}
+// Writes the pixel as it is given.
+inline void Set(eng::Texture& t, int x, int y, Rgb c, float a) {
+  uint8_t* p = t.At(x, y);
+  p[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
+  p[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
+  p[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
+  p[3] = static_cast<uint8_t>(std::lround(Clamp01(a) * 255));
+}
+
+// A repeatable value in [0, 1] for a lattice point.
+inline float Hash(int x, int y, int seed = 0) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
+}
+// Smooth value noise in [0, 1].
+inline float Noise(float x, float y, int seed = 0) {
+  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+  const float fx = x - xi, fy = y - yi;
+  const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
+  const float a = Hash(xi, yi, seed), b = Hash(xi + 1, yi, seed), c = Hash(xi, yi + 1, seed),
+              d = Hash(xi + 1, yi + 1, seed);
+  return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
+}
+// Four octaves of value noise.
+inline float Fbm(float x, float y, int seed) {
+  float s = 0, amp = 0.5f;
+  for (int o = 0; o < 4; ++o) {
+    s += amp * Noise(x, y, seed + o * 17);
+    x *= 2.03f;
+    y *= 2.03f;
+    amp *= 0.5f;
+  }
+  return s;
+}
+
+}  // namespace content::paint
