@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "content/art.h"
+#include "content/objects.h"
 #include "content/hud_art.h"
 #include "engine/engine.h"
 #include "engine/hit.h"
@@ -26,31 +27,10 @@ const eng::Color kCream = eng::Color::Bytes(255, 244, 222);
 
 // --- world pieces of the bar
 
-eng::Object* WorldSprite(const std::string& name, eng::Object* parent, const eng::TexturePtr& pic, eng::Vec2 size,
-                         eng::Vec3 pos) {
-  eng::Object* o = eng::CreateObject(name, parent);
-  o->localPosition = pos;
-  auto* s = o->AddComponent<eng::Sprite>();
-  s->picture = pic;
-  s->size = size;
-  return o;
-}
-
-eng::TextLabel* WorldText(const std::string& name, eng::Object* parent, const std::string& text, float size,
-                          eng::Vec3 pos, eng::Color color) {
-  eng::Object* o = eng::CreateObject(name, parent);
-  o->localPosition = pos;
-  auto* t = o->AddComponent<eng::TextLabel>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  return t;
-}
-
 // A round bar button the controller finds by its tag.
 eng::Object* BarButton(const std::string& tag, eng::Object* parent, const eng::TexturePtr& face, float x, float scale,
                        float size = 1.0f) {
-  eng::Object* b = WorldSprite(tag, parent, face, {size, size}, {x, -0.5f, -0.4f});
+  eng::Object* b = SpriteObject(tag, parent, face, {size, size}, {x, -0.5f, -0.4f});
   b->tag = tag;
   b->localScale = {scale, scale, scale};
   b->AddComponent<eng::Collider2D>()->radius = size / 2;
@@ -62,7 +42,7 @@ eng::TextLabel* LabelGroup(const std::string& name, eng::Object* bar, const std:
                            eng::Object** group) {
   eng::Object* g = eng::CreateObject(name, bar);
   g->localPosition = {x, -0.47f, -0.4f};
-  WorldSprite("Plaque", g, hud_art::Plaque(200, 84), {2.0f, 0.84f}, {0, 0, 0});
+  SpriteObject("Plaque", g, hud_art::Plaque(200, 84), {2.0f, 0.84f}, {0, 0, 0});
   WorldText("Caption", g, caption, 0.22f, {0, 0.2f, -0.05f}, kGold);
   *group = g;
   return WorldText(name == "labelScore" ? "txtScore" : "txtBest", g, "0", 0.42f, {0, -0.12f, -0.05f}, kCream);
@@ -131,9 +111,9 @@ HudObjects BuildHud(eng::Object* parent) {
   auto* hud = bar->AddComponent<GamePlayUI>();
   out.ui = hud;
 
-  hud->bg = WorldSprite("bg", bar, hud_art::Bar(), {7.2f, 2.0f}, {0, 0, -0.3f});
+  hud->bg = SpriteObject("bg", bar, hud_art::Bar(), {7.2f, 2.0f}, {0, 0, -0.3f});
   eng::Object* deco = eng::CreateObject("deco", bar);
-  WorldSprite("Ornament", deco, hud_art::CornerDeco(96), {0.72f, 0.72f}, {0.36f, -0.36f, 0});
+  SpriteObject("Ornament", deco, hud_art::CornerDeco(96), {0.72f, 0.72f}, {0.36f, -0.36f, 0});
   deco->localPosition = {-3.6f, 0, -0.3f};
   hud->deco = deco;
 

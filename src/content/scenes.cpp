@@ -6,6 +6,7 @@
 #include "board/cells.h"
 #include "board/data.h"
 #include "content/art.h"
+#include "content/objects.h"
 #include "content/effects.h"
 #include "content/hud_layout.h"
 #include "content/menu_scene.h"
@@ -24,27 +25,6 @@
 namespace content {
 
 namespace {
-
-eng::Object* SpriteObject(const std::string& name, eng::Object* parent, const eng::TexturePtr& pic, eng::Vec2 size,
-                          eng::Vec3 pos) {
-  eng::Object* o = eng::CreateObject(name, parent);
-  o->localPosition = pos;
-  auto* s = o->AddComponent<eng::Sprite>();
-  s->picture = pic;
-  s->size = size;
-  return o;
-}
-
-eng::TextLabel* Label(const std::string& name, eng::Object* parent, const std::string& text, float size, eng::Vec3 pos,
-                      eng::Color color) {
-  eng::Object* o = eng::CreateObject(name, parent);
-  o->localPosition = pos;
-  auto* t = o->AddComponent<eng::TextLabel>();
-  t->text = text;
-  t->fontSize = size;
-  t->color = color;
-  return t;
-}
 
 // Pictures made once per run: the boards take a moment to draw.
 struct Pictures {
@@ -151,7 +131,7 @@ void BuildGamePlay() {
   // One title per mode between the bar and the board.
   std::vector<eng::ObjRef> titles;
   for (const char* t : kTitles) {
-    eng::TextLabel* title = Label(std::string("Title ") + t, nullptr, t, 0.36f, {0, 4.92f, -0.2f}, kGold);
+    eng::TextLabel* title = WorldText(std::string("Title ") + t, nullptr, t, 0.36f, {0, 4.92f, -0.2f}, kGold);
     title->gameObject->SetActive(false);
     titles.emplace_back(title->gameObject);
   }
