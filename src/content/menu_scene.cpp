@@ -9,6 +9,7 @@
 
 #include "board/data.h"
 #include "content/art.h"
+#include "content/effects.h"
 #include "content/popups.h"
 #include "content/screen_art.h"
 #include "engine/engine.h"
@@ -48,6 +49,8 @@ LoadingController* BuildLoadingScene() {
 
   eng::Object* root = eng::CreateObject("LoadingController", canvas);
   auto* lc = root->AddComponent<LoadingController>();
+  // The play scene's pictures are drawn while the bar fills, one a frame.
+  eng::CreateObject("PictureWarmUp")->AddComponent<PictureWarmUp>();
 
   eng::Image* title = Title(canvas, {0.5f, 0.5f}, {0, 300}, 150);
   title->gameObject->localScale = {0, 0, 1};

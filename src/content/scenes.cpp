@@ -26,23 +26,34 @@ namespace content {
 
 namespace {
 
-// Pictures made once per run: the boards take a moment to draw.
+// Pictures made once per run. The boards take a tenth of a second each to draw, so the
+// loading screen draws them one per frame (PreparePictures) before the play scene needs them.
 struct Pictures {
   eng::TexturePtr b88, b99, b1010, trayShadow;
   std::array<eng::TexturePtr, 3> ends;
 };
-const Pictures& Art() {
-  static Pictures p = [] {
-    Pictures a;
-    a.b88 = art::Board(8, 0.83f, 0.2f, 128);
-    a.b99 = art::Board(9, 0.73f, 0.2f, 128);
-    a.b1010 = art::Board(10, 0.66f, 0.2f, 128);
+Pictures& Made() {
+  static Pictures p;
+  return p;
+}
+// Draws the next missing picture; false when there was none.
+bool MakeNext() {
+  Pictures& a = Made();
+  if (!a.b88) return a.b88 = art::Board(8, 0.83f, 0.2f, 128), true;
+  if (!a.b99) return a.b99 = art::Board(9, 0.73f, 0.2f, 128), true;
+  if (!a.b1010) return a.b1010 = art::Board(10, 0.66f, 0.2f, 128), true;
+  if (!a.trayShadow) {
     a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
     a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
               art::TextPicture("Bomb Exploded!", 96, 0xff8a5c)};
-    return a;
-  }();
-  return p;
+    return true;
+  }
+  return false;
+}
+const Pictures& Art() {
+  while (MakeNext()) {
+  }
+  return Made();
 }
 
 const char* const kTitles[6] = {"Classic 8X8", "Game Time", "Classic 10X10", "Bomb Mode", "Rotate Mode", "Block Sudoku"};
@@ -167,6 +178,8 @@ void BuildGamePlay() {
 }
 
 }  // namespace
+
+bool PreparePictures() { return MakeNext(); }
 
 void RegisterScenes() {
   eng::E().scenes.Register("GamePlay", BuildGamePlay);

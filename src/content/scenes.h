@@ -13,6 +13,9 @@ namespace content {
 
 inline constexpr const char* kFirstScene = "Loading";
 
+// Draws one more of the play scene's pictures; false when all are made. The loading screen
+// calls it once a frame so that no single frame stalls the sound.
+bool PreparePictures();
 // Registers the build function of every scene with the engine.
 void RegisterScenes();
 // Adds the observable state of the running scene (for browser tests and tools).
