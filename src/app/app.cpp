@@ -1,6 +1,7 @@
 // Command line, script parsing, start-up and the frame shared by every program.
 #include "app/app.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -215,7 +216,12 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
   return true;
 }
 
-bool Frame(plat::Host& host) {
+float ClampFrameTime(double seconds) {
+  if (!(seconds > 0)) return 1.f / 60.f;
+  return static_cast<float>(std::min(seconds, 0.1));
+}
+
+bool Frame(plat::Host& host, float dt) {
   eng::Engine& e = eng::E();
   plat::HostEvents events;
   host.Poll(e.input, events);
@@ -233,7 +239,7 @@ bool Frame(plat::Host& host) {
   }
   e.camera.screenWidth = host.Width();
   e.camera.screenHeight = host.Height();
-  e.Step(1.f / 60.f);
+  e.Step(dt);
   host.Present(e.drawList);
   host.FeedAudio(e.mixer);
   if (g_quit) {

@@ -38,9 +38,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
 
 // Fonts, services, scenes, first scene. The host must outlive the run.
 bool Boot(const Options& options, plat::Host& host, std::string& error);
-// One frame: poll the host, step the engine by 1/60 s, present, feed audio.
+// One frame: poll the host, step the engine by dt seconds (headless runs use exactly 1/60;
+// a window or a page passes the time since its last frame), present, feed audio.
 // Returns false when the application should end.
-bool Frame(plat::Host& host);
+bool Frame(plat::Host& host, float dt = 1.f / 60.f);
+// The step a window or page takes for a measured frame interval: a stall (the page was
+// hidden, the process stopped in a debugger) does not jump the game ahead.
+float ClampFrameTime(double seconds);
 // Ends the run: the app delivers an application pause so state is saved, then stops.
 void Shutdown();
 // A small JSON text of the game's observable state for browser tests and tools.

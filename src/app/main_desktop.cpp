@@ -108,8 +108,16 @@ int main(int argc, char** argv) {
   if (frames < 0 && options.headless) frames = std::max<int64_t>(120, script.empty() ? 0 : script.back().frame + 60);
   const auto period = std::chrono::microseconds(1000000 / 60);
   auto next = std::chrono::steady_clock::now();
+  auto last = std::chrono::steady_clock::now();
   for (int64_t n = 0; frames < 0 || n < frames; ++n) {
-    if (!app::Frame(*host)) break;
+    // Headless frames are exactly 1/60 s; a window steps by the time that really passed.
+    float dt = 1.f / 60.f;
+    if (!options.headless) {
+      const auto now = std::chrono::steady_clock::now();
+      if (n > 0) dt = app::ClampFrameTime(std::chrono::duration<double>(now - last).count());
+      last = now;
+    }
+    if (!app::Frame(*host, dt)) break;
     if (!options.headless) {
       next += period;
       const auto now = std::chrono::steady_clock::now();

@@ -27,8 +27,14 @@ EM_JS(void, plorvane_status, (const char* text), {
   el.style.display = t ? 'block' : 'none';
 });
 
+double g_lastFrame = 0;
+
 void Frame() {
-  if (app::Frame(g_host)) return;
+  // Real time between animation frames: displays run at 60, 90 or 120 Hz, slow phones lower.
+  const double now = emscripten_get_now() / 1000.0;
+  const float dt = g_lastFrame > 0 ? app::ClampFrameTime(now - g_lastFrame) : 1.f / 60.f;
+  g_lastFrame = now;
+  if (app::Frame(g_host, dt)) return;
   // The app has already delivered its final pause.
   emscripten_cancel_main_loop();
   g_booted = false;

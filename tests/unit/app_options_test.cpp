@@ -1,6 +1,8 @@
 // The command line and the input script: what is accepted and the one-line errors.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/app.h"
 
 namespace {
@@ -87,6 +89,18 @@ TEST(AppOptionsTest, ABadScriptLineIsNamed) {
     EXPECT_FALSE(app::ParseScript(text, ev, error)) << text;
     EXPECT_NE(error.find(mention), std::string::npos) << error;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppFrameTest, MeasuredFrameTimesAreUsedButAStallIsCapped) {
+  const std::pair<double, float> cases[] = {
+      {1.0 / 120, 1.f / 120}, {1.0 / 30, 1.f / 30}, {0.1, 0.1f}, {5.0, 0.1f},  // a hidden page, a stop
+      {0.0, 1.f / 60},        {-1.0, 1.f / 60},     {std::nan(""), 1.f / 60},
+  };
+  for (auto [measured, step] : cases) EXPECT_FLOAT_EQ(app::ClampFrameTime(measured), step) << measured;
 }
 
 }  // namespace
