@@ -211,6 +211,7 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
   }
   content::RegisterScenes();
   content::BuildSound();
+  content::PreparePictures();
   e.scenes.LoadNow(content::kFirstScene);
   if (options.fps) HUDFPS::Create();
   return true;

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "board/data.h"
-#include "content/scenes.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
 
@@ -28,8 +27,4 @@ void FitBoardPicture::Start() {
   const float d = Data::DISTANCE_CELL, span = n * d + 0.4f;  // the pictures have a 0.2 margin
   sprite->size = {span, span};
   sprite->gameObject->localPosition = {Data::B_LEFT + (n - 1) * d / 2, Data::B_BOT + (n - 1) * d / 2 - frameY, 1};
-}
-
-void PictureWarmUp::Update() {
-  if (!content::PreparePictures()) eng::Destroy(gameObject);
 }

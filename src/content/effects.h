@@ -24,9 +24,3 @@ class FitBoardPicture : public eng::Behaviour {
   float frameY = 2.4f;
   void Start() override;
 };
-
-// Draws the play scene's pictures one per frame, then removes itself.
-class PictureWarmUp : public eng::Behaviour {
- public:
-  void Update() override;
-};

@@ -49,8 +49,6 @@ LoadingController* BuildLoadingScene() {
 
   eng::Object* root = eng::CreateObject("LoadingController", canvas);
   auto* lc = root->AddComponent<LoadingController>();
-  // The play scene's pictures are drawn while the bar fills, one a frame.
-  eng::CreateObject("PictureWarmUp")->AddComponent<PictureWarmUp>();
 
   eng::Image* title = Title(canvas, {0.5f, 0.5f}, {0, 300}, 150);
   title->gameObject->localScale = {0, 0, 1};

@@ -6,18 +6,22 @@
 #include "board/cells.h"
 #include "board/data.h"
 #include "content/art.h"
-#include "content/objects.h"
 #include "content/effects.h"
 #include "content/hud_layout.h"
 #include "content/menu_scene.h"
-#include "content/popups.h"
+#include "content/objects.h"
 #include "content/pieces.h"
+#include "content/popups.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
 #include "play/block.h"
 #include "play/manager.h"
+#include "screens/game_over.h"
 #include "screens/game_play_ui.h"
+#include "screens/rate.h"
+#include "screens/save_me.h"
+#include "screens/score_and_effect.h"
 #include "services/my_resources.h"
 #include "services/pools.h"
 #include "services/view_helpers.h"
@@ -26,8 +30,7 @@ namespace content {
 
 namespace {
 
-// Pictures made once per run. The boards take a tenth of a second each to draw, so the
-// loading screen draws them one per frame (PreparePictures) before the play scene needs them.
+// Pictures made once per run; the boards take a tenth of a second each to draw.
 struct Pictures {
   eng::TexturePtr b88, b99, b1010, trayShadow;
   std::array<eng::TexturePtr, 3> ends;
@@ -179,7 +182,23 @@ void BuildGamePlay() {
 
 }  // namespace
 
-bool PreparePictures() { return MakeNext(); }
+namespace {
+eng::Object* Root(eng::Object* o) {
+  while (o && o->Parent()) o = o->Parent();
+  return o;
+}
+}  // namespace
+
+void PreparePictures() {
+  Art();
+  // The panels draw their pictures when first built: build each once and throw it away.
+  if (GameOver* g = BuildGameOver(nullptr, 4)) eng::Destroy(Root(g->gameObject));
+  const PlayScreens p = BuildPlayScreens();
+  for (eng::Component* c : {static_cast<eng::Component*>(p.saveMe), static_cast<eng::Component*>(p.rate),
+                            static_cast<eng::Component*>(p.scoreAndEffect)})
+    if (c) eng::Destroy(Root(c->gameObject));
+  eng::E().FlushDestroyed();
+}
 
 void RegisterScenes() {
   eng::E().scenes.Register("GamePlay", BuildGamePlay);

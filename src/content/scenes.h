@@ -13,9 +13,10 @@ namespace content {
 
 inline constexpr const char* kFirstScene = "Loading";
 
-// Draws one more of the play scene's pictures; false when all are made. The loading screen
-// calls it once a frame so that no single frame stalls the sound.
-bool PreparePictures();
+// Draws every picture the scenes use (they are kept for the run), so that no frame of the
+// running game stalls its sound while a picture is drawn. The app calls it before the first
+// scene, once the font is loaded.
+void PreparePictures();
 // Registers the build function of every scene with the engine.
 void RegisterScenes();
 // Adds the observable state of the running scene (for browser tests and tools).
