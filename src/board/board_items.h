@@ -1,15 +1,18 @@
-// What the board needs from the items that sit on its cells (bombs, bonus-time items, stars),
-// from their pools and from the score pop-up; the real components implement these later.
+// What the board sees of the items that sit on its cells (bombs, bonus-time items, stars), of
+// their pools and of the score pop-up. Bomb Mode, Game Time, Rotate Mode and the screens
+// implement these (engine/single.h explains ports); until a pool exists the board places no item.
 #pragma once
 
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
-#include "engine/timer.h"
+#include "engine/single.h"
+
+namespace port {
 
 // One bomb on a filled cell of the Bomb Mode board, counting down once per drop.
-class BombItem : public eng::Behaviour {
+class Bomb : public eng::Behaviour {
  public:
   // Remaining countdown, in drops.
   virtual int Count() const = 0;
@@ -33,23 +36,21 @@ class BombItem : public eng::Behaviour {
   virtual void SetState(int state) = 0;
 };
 
-// The register of live bombs, in creation order.
-class BombPool : public eng::Behaviour {
+// The register of live bombs, in creation order; a later pool replaces an earlier one.
+class PoolsBomb : public eng::Port<PoolsBomb, eng::Claimant, eng::Claim::Latest> {
  public:
-  // The bomb pool of the current play scene; null until Bomb Mode's pool exists.
-  static inline eng::CompRef<BombPool> instance;
   // Every live bomb, oldest first.
-  std::vector<eng::CompRef<BombItem>> listBomb;
-  // A new bomb, appended to listBomb.
-  virtual BombItem* GetObjectForType() = 0;
+  std::vector<eng::CompRef<Bomb>> listBomb;
+  // A new bomb, appended to listBomb; none without a pool.
+  virtual Bomb* GetObjectForType() { return nullptr; }
   // Removes one bomb after time seconds of unscaled time (0: at once).
-  virtual void PoolObject(BombItem* bomb, float time) = 0;
+  virtual void PoolObject(Bomb* /*bomb*/, float /*time*/) {}
   // Destroys every bomb and empties listBomb.
-  virtual void PoolObject() = 0;
+  virtual void PoolObject() {}
 };
 
 // One bonus-time item on a filled cell of the Game Time board, counting down once a second.
-class AddTimeItem : public eng::Behaviour {
+class TimeAdd : public eng::Behaviour {
  public:
   // Seconds until the item expires, and the seconds it adds when collected.
   virtual int Count() const = 0;
@@ -71,24 +72,22 @@ class AddTimeItem : public eng::Behaviour {
   virtual void SetTxtCount() = 0;
 };
 
-// The register of live bonus-time items, in creation order.
-class AddTimePool : public eng::Behaviour {
+// The register of live bonus-time items, in creation order; a later pool replaces an earlier one.
+class PoolAddTime : public eng::Port<PoolAddTime, eng::Claimant, eng::Claim::Latest> {
  public:
-  // The bonus-time pool of the current play scene; null until Game Time's pool exists.
-  static inline eng::CompRef<AddTimePool> instance;
   // Every live item, oldest first.
-  std::vector<eng::CompRef<AddTimeItem>> listAddTime;
-  // A new item, appended to listAddTime.
-  virtual AddTimeItem* GetObjectForType() = 0;
+  std::vector<eng::CompRef<TimeAdd>> listAddTime;
+  // A new item, appended to listAddTime; none without a pool.
+  virtual TimeAdd* GetObjectForType() { return nullptr; }
   // Delay 0 removes the item at once, adding nothing; a positive delay (seconds, unscaled)
   // starts its flight to the clock, which adds its Count.
-  virtual void PoolObject(AddTimeItem* item, float time) = 0;
+  virtual void PoolObject(TimeAdd* /*item*/, float /*time*/) {}
   // Destroys every item and empties listAddTime.
-  virtual void PoolObject() = 0;
+  virtual void PoolObject() {}
 };
 
 // One star on a filled cell of the Rotate Mode board.
-class StarItem : public eng::Behaviour {
+class StarController : public eng::Behaviour {
  public:
   // Board row of the star's cell.
   virtual int IStar() const = 0;
@@ -101,22 +100,20 @@ class StarItem : public eng::Behaviour {
 };
 
 // The keeper of live stars, in creation order.
-class StarPool : public eng::Behaviour {
+class PoolsStar : public eng::Port<PoolsStar> {
  public:
-  // The star pool of the current play scene; null until Rotate Mode's pool exists.
-  static inline eng::CompRef<StarPool> instance;
   // Every live star, oldest first.
-  std::vector<eng::CompRef<StarItem>> pooledObjects;
-  // A new star under the pool, appended to pooledObjects.
-  virtual StarItem* GetStar() = 0;
+  std::vector<eng::CompRef<StarController>> pooledObjects;
+  // A new star under the pool, appended to pooledObjects; none without a pool.
+  virtual StarController* GetStar() { return nullptr; }
 };
 
 // The pop-ups thrown up from the cleared lines.
-class ScorePopup : public eng::Behaviour {
+class ScoreAndEffect : public eng::Port<ScoreAndEffect> {
  public:
-  // The score pop-up of the current play scene; null until it exists.
-  static inline eng::CompRef<ScorePopup> instance;
   // Shows the pop-ups for row lines cleared at once at world point po, worth score points;
-  // typeBlockID is the dropped piece's colour id.
-  virtual void SetActive(int row, int typeBlockID, eng::Vec3 po, int score) = 0;
+  // typeBlockID is the dropped piece's colour id. Without pop-ups nothing is shown.
+  virtual void SetActive(int /*row*/, int /*typeBlockID*/, eng::Vec3 /*po*/, int /*score*/) {}
 };
+
+}  // namespace port

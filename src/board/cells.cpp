@@ -52,7 +52,6 @@ constexpr float kAddTimeFlyDelay = 0.1f;
 }  // namespace
 
 void Cells::Awake() {
-  ClaimInstance(this);
   listUnique.clear();
 }
 
@@ -100,11 +99,11 @@ bool Cells::IsActiveCell(int i, int j) const { return cells[i][j]->Status() != C
 
 void Cells::SetActiveCell(bool isActive, int idSprite, CellStatus status, int i, int j) {
   cells[i][j]->SetActive(isActive, idSprite, status);
-  if (Data::idTypeGame == TypeOfGame::GAME_BOMB && !isActive && BombPool::instance)
-    for (const eng::CompRef<BombItem>& b : BombPool::instance->listBomb)
+  if (Data::idTypeGame == TypeOfGame::GAME_BOMB && !isActive && port::PoolsBomb::instance)
+    for (const eng::CompRef<port::Bomb>& b : port::PoolsBomb::instance->listBomb)
       if (b && b->CheckVisible(i, j)) b->IsEat(true);
-  if (Data::idTypeGame == TypeOfGame::GAME_TIME && !isActive && AddTimePool::instance)
-    for (const eng::CompRef<AddTimeItem>& t : AddTimePool::instance->listAddTime)
+  if (Data::idTypeGame == TypeOfGame::GAME_TIME && !isActive && port::PoolAddTime::instance)
+    for (const eng::CompRef<port::TimeAdd>& t : port::PoolAddTime::instance->listAddTime)
       if (t && t->CheckVisible(i, j)) t->IsEat(true);
   if (Data::idTypeGame == TypeOfGame::GAME_ROTATE && isActive && status == CellStatus::STAR) CreateStar(i, j);
 }
@@ -229,8 +228,8 @@ void Cells::SetLabelScore(const std::vector<BPoint>& matrix, int count, int idTy
   if (k < 1) return;
   // The praise sound belongs to the score as well, so it plays even with no pop-up to show.
   const int score = GetScore(count);
-  if (ScorePopup::instance)
-    ScorePopup::instance->SetActive(count, idTypeBlock, {sumX / k, sumY / k, -3}, score);
+  if (port::ScoreAndEffect::instance)
+    port::ScoreAndEffect::instance->SetActive(count, idTypeBlock, {sumX / k, sumY / k, -3}, score);
 }
 
 void Cells::EatCells(const std::vector<BPoint>& matrix, int /*idSprite*/) {
@@ -279,11 +278,11 @@ std::vector<GameData::CellData> Cells::GetCellsData() const {
       if (!IsActiveCell(i, j)) continue;
       int count = 0, addTime = 0;
       // The last item on the cell in list order wins, as the saved game has room for one.
-      if (Data::idTypeGame == TypeOfGame::GAME_BOMB && BombPool::instance)
-        for (const eng::CompRef<BombItem>& b : BombPool::instance->listBomb)
+      if (Data::idTypeGame == TypeOfGame::GAME_BOMB && port::PoolsBomb::instance)
+        for (const eng::CompRef<port::Bomb>& b : port::PoolsBomb::instance->listBomb)
           if (b && b->CheckVisible(i, j)) count = b->Count();
-      if (Data::idTypeGame == TypeOfGame::GAME_TIME && AddTimePool::instance)
-        for (const eng::CompRef<AddTimeItem>& t : AddTimePool::instance->listAddTime)
+      if (Data::idTypeGame == TypeOfGame::GAME_TIME && port::PoolAddTime::instance)
+        for (const eng::CompRef<port::TimeAdd>& t : port::PoolAddTime::instance->listAddTime)
           if (t && t->CheckVisible(i, j)) addTime = t->Count();
       const Cell* c = cells[i][j];
       list.emplace_back(i, j, c->IdSprite(), static_cast<int>(c->Status()), count, addTime);
@@ -299,8 +298,8 @@ void Cells::ResetCells() {
       cells[i][j]->Reset();
       cells[i][j]->Clear();
     }
-  if (BombPool::instance) BombPool::instance->PoolObject();
-  if (AddTimePool::instance) AddTimePool::instance->PoolObject();
+  if (port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject();
+  if (port::PoolAddTime::instance) port::PoolAddTime::instance->PoolObject();
 }
 
 // ---------------------------------------------------------------- previews, markers, items and effects
@@ -338,23 +337,23 @@ void Cells::ResetUnique() {
 
 void Cells::CreateStar(int i, int j) {
   cells[i][j]->Status(CellStatus::STAR);
-  if (!StarPool::instance) return;
-  StarItem* star = StarPool::instance->GetStar();
+  if (!port::PoolsStar::instance) return;
+  port::StarController* star = port::PoolsStar::instance->GetStar();
   if (!star) return;
   const eng::Vec3 local = transformsCells[i][j]->localPosition;
   star->SetTranform({local.x, local.y, local.z - 0.3f}, i, j);
 }
 
 void Cells::SetActiveEffect(int i, int j) {
-  if (Data::idTypeGame == TypeOfGame::GAME_BOMB && BombPool::instance)
-    for (const eng::CompRef<BombItem>& b : Snapshot(BombPool::instance->listBomb))
-      if (b && b->CheckVisible(i, j) && BombPool::instance) BombPool::instance->PoolObject(b.get(), 0);
-  if (Data::idTypeGame == TypeOfGame::GAME_TIME && AddTimePool::instance)
-    for (const eng::CompRef<AddTimeItem>& t : Snapshot(AddTimePool::instance->listAddTime))
-      if (t && t->CheckVisible(i, j) && AddTimePool::instance)
-        AddTimePool::instance->PoolObject(t.get(), kAddTimeFlyDelay);
-  if (Data::idTypeGame == TypeOfGame::GAME_ROTATE && StarPool::instance)
-    for (const eng::CompRef<StarItem>& s : Snapshot(StarPool::instance->pooledObjects))
+  if (Data::idTypeGame == TypeOfGame::GAME_BOMB && port::PoolsBomb::instance)
+    for (const eng::CompRef<port::Bomb>& b : Snapshot(port::PoolsBomb::instance->listBomb))
+      if (b && b->CheckVisible(i, j) && port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject(b.get(), 0);
+  if (Data::idTypeGame == TypeOfGame::GAME_TIME && port::PoolAddTime::instance)
+    for (const eng::CompRef<port::TimeAdd>& t : Snapshot(port::PoolAddTime::instance->listAddTime))
+      if (t && t->CheckVisible(i, j) && port::PoolAddTime::instance)
+        port::PoolAddTime::instance->PoolObject(t.get(), kAddTimeFlyDelay);
+  if (Data::idTypeGame == TypeOfGame::GAME_ROTATE && port::PoolsStar::instance)
+    for (const eng::CompRef<port::StarController>& s : Snapshot(port::PoolsStar::instance->pooledObjects))
       if (s && s->IStar() == i && s->JStar() == j) s->SetInvisible(0);
 }
 
@@ -372,13 +371,13 @@ std::optional<BPoint> Cells::RandomCell() const {
 
 bool Cells::SetActiveBomb() {
   // Without a bomb pool there is nothing to place, so the cell is left as it is.
-  if (!BombPool::instance) return false;
+  if (!port::PoolsBomb::instance) return false;
   const std::optional<BPoint> choice = RandomCell();
   if (!choice) return false;
   const int i = choice->x, j = choice->y;
   cells[i][j]->Status(CellStatus::BOMB);
   cells[i][j]->ChangeColor(eng::Color::Bytes(255, 255, 255, 200));
-  if (BombItem* bomb = BombPool::instance->GetObjectForType()) {
+  if (port::Bomb* bomb = port::PoolsBomb::instance->GetObjectForType()) {
     const eng::Vec3 local = transformsCells[i][j]->localPosition;
     bomb->SetTranform({local.x, local.y, local.z + 0.3f}, i, j);
     bomb->SetCount(10);
@@ -388,8 +387,8 @@ bool Cells::SetActiveBomb() {
 }
 
 void Cells::CreateBomb(int i, int j, int count) {
-  if (!BombPool::instance) return;
-  BombItem* bomb = BombPool::instance->GetObjectForType();
+  if (!port::PoolsBomb::instance) return;
+  port::Bomb* bomb = port::PoolsBomb::instance->GetObjectForType();
   if (!bomb) return;
   const eng::Vec3 local = transformsCells[i][j]->localPosition;
   bomb->SetTranform({local.x, local.y, local.z + 0.3f}, i, j);
@@ -398,10 +397,10 @@ void Cells::CreateBomb(int i, int j, int count) {
 }
 
 bool Cells::CheckExplose() {
-  if (!BombPool::instance) return false;
-  const std::vector<eng::CompRef<BombItem>> bombs = Snapshot(BombPool::instance->listBomb);
+  if (!port::PoolsBomb::instance) return false;
+  const std::vector<eng::CompRef<port::Bomb>> bombs = Snapshot(port::PoolsBomb::instance->listBomb);
   for (auto it = bombs.rbegin(); it != bombs.rend(); ++it) {
-    BombItem* bomb = it->get();
+    port::Bomb* bomb = it->get();
     if (!bomb || bomb->IsEat()) continue;
     bomb->Count(bomb->Count() - 1);
     bomb->SetTxtCount();
@@ -414,7 +413,7 @@ bool Cells::CheckExplose() {
 }
 
 void Cells::SetActiveAddTime(int max) {
-  if (!AddTimePool::instance) return;
+  if (!port::PoolAddTime::instance) return;
   for (int k = 0; k < max; ++k) {
     const std::optional<BPoint> choice = RandomCell();
     if (!choice) continue;
@@ -423,10 +422,10 @@ void Cells::SetActiveAddTime(int max) {
 }
 
 void Cells::CreateAddTime(int i, int j, int time) {
-  if (!AddTimePool::instance) return;
+  if (!port::PoolAddTime::instance) return;
   cells[i][j]->Status(CellStatus::BONUS_TIME);
   cells[i][j]->ChangeColor(eng::Color::Bytes(255, 255, 255, 200));
-  AddTimeItem* item = AddTimePool::instance->GetObjectForType();
+  port::TimeAdd* item = port::PoolAddTime::instance->GetObjectForType();
   if (!item) return;
   item->SetCount(time);
   const eng::Vec3 local = transformsCells[i][j]->localPosition;
@@ -434,11 +433,11 @@ void Cells::CreateAddTime(int i, int j, int time) {
 }
 
 void Cells::CheckAddTime() {
-  if (!AddTimePool::instance) return;
+  if (!port::PoolAddTime::instance) return;
   // Walks the list as it was at the tick: an item expiring here leaves the live list, and
   // the one after it must still be counted down.
-  for (const eng::CompRef<AddTimeItem>& ref : Snapshot(AddTimePool::instance->listAddTime)) {
-    AddTimeItem* item = ref.get();
+  for (const eng::CompRef<port::TimeAdd>& ref : Snapshot(port::PoolAddTime::instance->listAddTime)) {
+    port::TimeAdd* item = ref.get();
     if (!item || item->IsEat()) continue;
     if (Data::isTutorial && item->Count() < 6) return;
     item->Count(item->Count() - 1);
@@ -447,7 +446,7 @@ void Cells::CheckAddTime() {
     Cell* c = cells[item->IAddTime()][item->JAddTime()];
     c->Status(CellStatus::VISIBLE);
     c->ChangeColor(eng::Color::White());
-    if (AddTimePool::instance) AddTimePool::instance->PoolObject(item, 0);
+    if (port::PoolAddTime::instance) port::PoolAddTime::instance->PoolObject(item, 0);
   }
 }
 

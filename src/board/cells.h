@@ -8,10 +8,10 @@
 #include "board/bpoint.h"
 #include "board/cell.h"
 #include "engine/object.h"
-#include "engine/timer.h"
+#include "engine/single.h"
 #include "play/game_data.h"
 
-class Cells : public eng::Behaviour, public eng::SingleInstance<Cells> {
+class Cells : public eng::SingleInstance<Cells> {
  public:
   // The cells, indexed [i][j] (row, column); null entries until the cells are built.
   std::vector<std::vector<Cell*>> cells;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/single.h"
 #include "engine/text.h"
 #include "engine/timer.h"
 #include "engine/tween.h"
@@ -127,6 +128,7 @@ void Engine::Reset() {
   pendingDestroy.clear();
   timer::ResetAll();
   tween::ResetAll();
+  ResetInstances();
   clock = Clock();
   input.Reset();
   camera = Camera();

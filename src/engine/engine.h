@@ -38,8 +38,8 @@ class Engine {
   void BroadcastApplicationPause(bool paused);
   // Rebuilds drawList for the camera's screen size.
   void BuildDrawList();
-  // Destroys every object at once and returns clock, input, random, tweens and timers to
-  // their start values (tests).
+  // Destroys every object at once and returns clock, input, random, tweens, timers and the
+  // single-instance slots to their start values (tests).
   void Reset();
 
   // --- object registry (engine internals)

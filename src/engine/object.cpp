@@ -126,10 +126,16 @@ void Object::Attach(std::unique_ptr<Component> c) {
   c->gameObject = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (ActiveInHierarchy() && !raw->awoken) {
-    raw->awoken = true;
-    raw->Awake();
+  if (ActiveInHierarchy() && !raw->awoken) Wake(raw);
+}
+
+void Object::Wake(Component* c) {
+  c->awoken = true;
+  if (!c->TryClaim()) {
+    Destroy(this);
+    return;
   }
+  c->Awake();
 }
 
 void Object::AwakePending() {
@@ -137,10 +143,7 @@ void Object::AwakePending() {
   // Index loops: Awake may add components or children.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
-    if (!c->awoken) {
-      c->awoken = true;
-      c->Awake();
-    }
+    if (!c->awoken) Wake(c);
   }
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->AwakePending();
 }

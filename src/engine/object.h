@@ -34,6 +34,13 @@ class Component {
   // Engine bookkeeping.
   bool awoken = false;
   bool started = false;
+
+ private:
+  friend class Object;
+  // Called once, just before Awake: false when another live component holds a single-instance
+  // slot this one claims (engine/single.h); the engine then destroys this component's object
+  // instead of waking it.
+  virtual bool TryClaim() { return true; }
 };
 
 // Mixin that makes a component copyable by Instantiate through its copy constructor.
@@ -146,6 +153,7 @@ class Object : public std::enable_shared_from_this<Object> {
   Object& operator=(const Object&) = delete;
   void Attach(std::unique_ptr<Component> c);
   void AwakePending();  // wakes components of this subtree once it is active
+  void Wake(Component* c);
   void MarkDestroyed();
   void DetachFromParent();
   bool keepOnLoad = false;

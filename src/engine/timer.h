@@ -49,21 +49,4 @@ class Behaviour : public Component {
   bool IsInvoking(const std::string& name) const { return timer::IsNamedRunning(this, name); }
 };
 
-// The single-instance pattern: a second component of a kind destroys its own object.
-template <class T>
-class SingleInstance {
- public:
-  static inline CompRef<T> instance;
-  // Registers self as the instance, or, when a live one exists already, destroys self's
-  // object; returns whether self is the instance.
-  static bool ClaimInstance(T* self) {
-    if (instance && instance.get() != self) {
-      Destroy(self->gameObject);
-      return false;
-    }
-    instance = CompRef<T>(self);
-    return true;
-  }
-};
-
 }  // namespace eng

@@ -8,7 +8,7 @@
 #include "board/data.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "play/manager.h"
 #include "services/my_resources.h"
 #include "services/pools.h"
@@ -341,7 +341,7 @@ void Block::Up() {
     Rotate();
     // One arming of the rotate button costs one charge however many taps follow.
     if (!Data::isSubRotate) {
-      if (RotateButton::instance) RotateButton::instance->SetCountRotate(-1);
+      if (port::ButtonRotate::instance) port::ButtonRotate::instance->SetCountRotate(-1);
       Data::isSubRotate = true;
     }
   } else if (SetMove(), CheckAbilitiInMatrixBlock(bPointFirst.x, bPointFirst.y)) {
@@ -380,7 +380,7 @@ void Block::Drop() {
   }
   if (m) m->CheckBomb();
   if (Data::isTutorial) {
-    if (TutorialGuide::instance) TutorialGuide::instance->AfterDrop();
+    if (port::TutorialGuide::instance) port::TutorialGuide::instance->AfterDrop();
   } else if (m) {
     m->CheckAndCreateBlocks(this, 3);
   }

@@ -9,14 +9,14 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
-#include "engine/timer.h"
+#include "engine/single.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "play/game_data.h"
 
 class Block;
 
-class Manager : public eng::Behaviour, public eng::SingleInstance<Manager> {
+class Manager : public eng::SingleInstance<Manager> {
  public:
   // --- fields (scene fields are set by the scene builder and may be null)
 

@@ -7,7 +7,7 @@
 #include "board/data.h"
 #include "engine/engine.h"
 #include "play/block.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "play/manager.h"
 #include "screens/game_play_ui.h"
 #include "services/my_resources.h"
@@ -110,7 +110,7 @@ void Manager::CheckAbilitiContinue() {
   }
 
   if (score > 0) {
-    if (!isSaveMe && AdvertControl::RewardReady()) {
+    if (!isSaveMe && port::AdsController::Any().IsLoadedReward()) {
       ShowSaveMe();
     } else {
       SetTxtEnd(true, true);
@@ -129,7 +129,7 @@ void Manager::ShowSaveMe() {
   StoreBestAndDropSnapshot(bestScore);
   Data::isGameOver = true;
   isSaveMe = true;
-  if (ContinueOffer::instance) ContinueOffer::instance->Show(score);
+  if (port::SaveMe::instance) port::SaveMe::instance->Show(score);
 }
 
 void Manager::CheckEndVideo() {
@@ -147,7 +147,7 @@ void Manager::CheckEndVideo() {
 
 void Manager::SaveMeEat() {
   Data::isGameOver = false;
-  if (Is(TypeOfGame::GAME_BOMB) && BombPool::instance) BombPool::instance->PoolObject();
+  if (Is(TypeOfGame::GAME_BOMB) && port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject();
   const int last = Data::MATRIX_N - 6;
   const int x = eng::E().random.Range(0, last);
   const int y = eng::E().random.Range(0, last);
@@ -157,29 +157,29 @@ void Manager::SaveMeEat() {
 void Manager::GameOverFunction() {
   Data::isGameOver = true;
   Data::isPauseGame = true;
-  if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->PauseTime(true);
-  if (Is(TypeOfGame::GAME_ROTATE) && RotateButton::instance) RotateButton::instance->ResetRotate();
+  if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
+  if (Is(TypeOfGame::GAME_ROTATE) && port::ButtonRotate::instance) port::ButtonRotate::instance->ResetRotate();
   if (Cells::instance) Cells::instance->ResetUnique();
   countStep = 0;
   SoundManager::PlaySound("over", 0.6f);
-  if (GameOverPanel::instance) GameOverPanel::instance->ResetScore();
+  if (port::GameOver::instance) port::GameOver::instance->ResetScore();
   StoreBestAndDropSnapshot(bestScore);
   if (Cells::instance) Cells::instance->GameOverEffect();
   // Stars: the star pool offers no remove-all yet; its stars are left to the scene's end.
-  if (BombPool::instance) BombPool::instance->PoolObject();
-  if (AddTimePool::instance) AddTimePool::instance->PoolObject();
+  if (port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject();
+  if (port::PoolAddTime::instance) port::PoolAddTime::instance->PoolObject();
   if (PoolsCellShadown::instance) PoolsCellShadown::instance->PoolObject();
   After(2.5f, [this] {
     SetTxtEnd(false, false);
     Data::idPopup = 2;
-    if (AdvertControl::InterstitialReady() && Data::isShowInterstitial) {
-      AdvertControl::instance->ShowInterstitial();
+    if (port::AdsController::Any().IsLoadedInterstitial() && Data::isShowInterstitial) {
+      port::AdsController::instance->ShowInterstitial();
       return;  // the panel opens when the application resumes
     }
     Data::isShowInterstitial = true;
-    if (GameOverPanel::instance) GameOverPanel::instance->SetActive(true, isHighScore, bestScore);
+    if (port::GameOver::instance) port::GameOver::instance->SetActive(true, isHighScore, bestScore);
   });
-  if (isHighScore && LeaderBoardClient::instance) LeaderBoardClient::instance->Request(4, false);
+  if (isHighScore && port::DataServer::instance) port::DataServer::instance->Request(4, false);
 }
 
 void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
@@ -218,7 +218,7 @@ void Manager::CheckBomb() {
 }
 
 void Manager::OnApplicationPause(bool paused) {
-  if (AdvertControl::instance) AdvertControl::instance->OnApplicationPause(paused);
+  if (port::AdsController::instance) port::AdsController::instance->OnApplicationPause(paused);
   if (paused) {
     if (!Data::isGameOver) SaveGameData();
     if (blockTouched) {
@@ -226,14 +226,14 @@ void Manager::OnApplicationPause(bool paused) {
       blockTouched = eng::CompRef<Block>();
       isBlockTouched = false;
     }
-    if (isHighScore && LeaderBoardClient::instance) LeaderBoardClient::instance->Request(4, false);
+    if (isHighScore && port::DataServer::instance) port::DataServer::instance->Request(4, false);
     return;
   }
   if (Data::isViewVideo) {
     CheckEndVideo();
-  } else if (Data::idPopup != 7 && Data::isGameOver && GameOverPanel::instance &&
-             !GameOverPanel::instance->IsActive()) {
-    GameOverPanel::instance->SetActive(true, isHighScore, bestScore);
+  } else if (Data::idPopup != 7 && Data::isGameOver && port::GameOver::instance &&
+             !port::GameOver::instance->IsActive()) {
+    port::GameOver::instance->SetActive(true, isHighScore, bestScore);
   }
 }
 
@@ -251,8 +251,8 @@ void Manager::RePlayButton() {
   Data::isGameOver = false;
   countStep = 0;
   ResetStart();
-  if (Data::ALLOW_RATE && eng::E().random.Range(0, 99) < 30 && RatePrompt::instance)
-    RatePrompt::instance->SetActive(true);
+  if (Data::ALLOW_RATE && eng::E().random.Range(0, 99) < 30 && port::Rate::instance)
+    port::Rate::instance->SetActive(true);
 }
 
 void Manager::ResetButton() {
@@ -282,7 +282,7 @@ void Manager::SynchronizedBestScore(int best) {
 }
 
 void Manager::EffectScore() {
-  if (!GameOverPanel::instance) return;
-  GameOverPanel::instance->SetScore(score);
-  GameOverPanel::instance->SetBest(bestScore);
+  if (!port::GameOver::instance) return;
+  port::GameOver::instance->SetScore(score);
+  port::GameOver::instance->SetBest(bestScore);
 }

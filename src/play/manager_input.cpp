@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "engine/hit.h"
 #include "play/block.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "play/manager.h"
 #include "screens/game_play_ui.h"
 #include "services/sound_manager.h"
@@ -44,7 +44,7 @@ bool TutorialAllowsPiece() {
 }
 
 void SettingClick() {
-  if (HudPanel::instance) HudPanel::instance->SettingClick();
+  if (port::GamePlayUI::instance) port::GamePlayUI::instance->SettingClick();
 }
 
 bool Ended(eng::TouchPhase p) { return p == eng::TouchPhase::Ended || p == eng::TouchPhase::Canceled; }
@@ -77,21 +77,21 @@ void Manager::BackKey() {
       SettingClick();
       break;
     case 2:
-      if (GameOverPanel::instance) GameOverPanel::instance->ReSetButton();
+      if (port::GameOver::instance) port::GameOver::instance->ReSetButton();
       break;
     case 3:
-      if (LeaderBoardPanel::instance) LeaderBoardPanel::instance->Hide();
+      if (port::LeaderBoard::instance) port::LeaderBoard::instance->Hide();
       break;
     case 4:
-      if (LeaderBoardPanel::instance) LeaderBoardPanel::instance->SetActiveNoti(false, "");
+      if (port::LeaderBoard::instance) port::LeaderBoard::instance->SetActiveNoti(false, "");
       break;
     case 7:
-      if (ContinueOffer::instance) ContinueOffer::instance->Hide();
+      if (port::SaveMe::instance) port::SaveMe::instance->Hide();
       SetTxtEnd(true, true);
       GameOverFunction();
       break;
     case 12:
-      if (RatePrompt::instance) RatePrompt::instance->SetActive(false);
+      if (port::Rate::instance) port::Rate::instance->SetActive(false);
       break;
     default:
       break;
@@ -107,7 +107,7 @@ void Manager::Down(eng::Vec2 posDown) {
   eng::Object* hit = eng::OverlapPoint(posDown);
   if (!hit) {
     if (Data::isTutorial) {
-      if (TutorialGuide::instance) TutorialGuide::instance->TapEmpty();
+      if (port::TutorialGuide::instance) port::TutorialGuide::instance->TapEmpty();
     } else if (Data::isPauseGame && Data::idPopup == 1) {
       SettingClick();
     }
@@ -116,7 +116,7 @@ void Manager::Down(eng::Vec2 posDown) {
 
   if (Data::isPauseGame) {
     const bool menuOpen = !Data::isTutorial && Data::idPopup == 1;
-    auto* hud = HudPanel::instance;
+    auto* hud = port::GamePlayUI::instance.get();
     if (TagHas(hit, "ButtonSetting")) {
       if (!Data::isTutorial && (Data::idPopup == 0 || Data::idPopup == 1)) {
         ButtonResponse(hit, 1.1f);
@@ -163,7 +163,7 @@ void Manager::Down(eng::Vec2 posDown) {
       SetGuilHand(true);
     }
     isButtonRotateTouched = true;
-    if (RotateButton::instance) RotateButton::instance->Down();
+    if (port::ButtonRotate::instance) port::ButtonRotate::instance->Down();
   } else if (TagHas(hit, "Block")) {
     if (Data::isTutorial && !TutorialAllowsPiece()) return;
     Block* block = BlockOf(hit);
@@ -192,7 +192,7 @@ void Manager::Up() {
 
 void Manager::UpRotate() {
   isButtonRotateTouched = false;
-  if (RotateButton::instance) RotateButton::instance->Up();
+  if (port::ButtonRotate::instance) port::ButtonRotate::instance->Up();
 }
 
 void Manager::RotateBlocks(bool isRotate) {

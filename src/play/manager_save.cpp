@@ -6,7 +6,7 @@
 #include "board/data.h"
 #include "play/block.h"
 #include "play/game_data.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "play/manager.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -44,8 +44,8 @@ GameData Manager::MakeGameData() const {
   d.countRotate = Data::countRotate;
   d.countStep = countStep;
   d.isSaveMe = isSaveMe;
-  d.countTimeLeft = Is(TypeOfGame::GAME_TIME) && TimeClock::instance ? TimeClock::instance->CountTimeLeft() : 0.f;
-  d.countLoad = Is(TypeOfGame::GAME_ROTATE) && RotateButton::instance ? RotateButton::instance->GetCountLoad() : 0;
+  d.countTimeLeft = Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance ? port::TimeCount::instance->CountTimeLeft() : 0.f;
+  d.countLoad = Is(TypeOfGame::GAME_ROTATE) && port::ButtonRotate::instance ? port::ButtonRotate::instance->GetCountLoad() : 0;
   for (const auto& b : blocks)
     if (b) d.blocks.push_back(b->GetBlockData());  // a held piece is saved with its tray slot
   return d;
@@ -108,7 +108,7 @@ void Manager::LoadGameData() {
 
   if (!data) {
     SpawBlock(3);
-    if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->SetActive(true, 120.f);
+    if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
   } else {
     SetScore(data->score);
     ApplyCells(*data);
@@ -119,10 +119,10 @@ void Manager::LoadGameData() {
       blocks.emplace_back(block);
       if (Is(TypeOfGame::GAME_ROTATE) && b.idParentStar != -1) block->SetStar(b.idParentStar);
     }
-    if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->SetActive(true, data->countTimeLeft);
+    if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, data->countTimeLeft);
     if (Is(TypeOfGame::GAME_BOMB)) countStep = data->countStep;
-    if (Is(TypeOfGame::GAME_ROTATE) && RotateButton::instance)
-      RotateButton::instance->SetData(data->countRotate, data->countLoad);
+    if (Is(TypeOfGame::GAME_ROTATE) && port::ButtonRotate::instance)
+      port::ButtonRotate::instance->SetData(data->countRotate, data->countLoad);
   }
   CheckAbilitiContinue();
 }

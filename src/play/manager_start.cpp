@@ -7,13 +7,14 @@
 #include "engine/engine.h"
 #include "engine/hit.h"
 #include "play/block.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "play/manager.h"
 #include "platform/platform.h"
 #include "screens/game_play_ui.h"
 #include "services/my_resources.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
+#include "services/sound.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ void Manager::Awake() {
   eng::E().clock.targetFrameRate = 60;
   delta = 0.f;
   isNotch = false;
-  ClaimInstance(this);
 }
 
 void Manager::Start() {
@@ -67,9 +67,9 @@ void Manager::Start() {
     SettingsStore::Flush();
     Data::Init();
   }
-  if (Data::isSound == 1 && MusicControl::instance && !MusicControl::instance->IsPlaying())
-    MusicControl::instance->Play(1.f);
-  if (HudPanel::instance) HudPanel::instance->SetStatesSound();
+  if (Data::isSound == 1 && MusicManager::instance && !MusicManager::instance->IsPlaying())
+    MusicManager::instance->Play(1.f);
+  if (port::GamePlayUI::instance) port::GamePlayUI::instance->SetStatesSound();
 
   if (sprBGBoardGame && MyResources::instance) {
     if (Is(TypeOfGame::GAME_1010))
@@ -81,9 +81,9 @@ void Manager::Start() {
   if (Is(TypeOfGame::GAME_TIME)) {
     if (Data::countHelpTime == 0) {
       Data::isTutorial = true;
-      if (TimeClock::instance) {
-        TimeClock::instance->SetActive(true, 120.f);
-        TimeClock::instance->PauseTime(true);
+      if (port::TimeCount::instance) {
+        port::TimeCount::instance->SetActive(true, 120.f);
+        port::TimeCount::instance->PauseTime(true);
       }
     }
   } else if (Is(TypeOfGame::GAME_BOMB)) {
@@ -98,7 +98,7 @@ void Manager::Start() {
   // A tutorial without its guide would leave the player facing fixed drop cells and gated
   // touches with nothing to explain them; play an ordinary game instead, for this run only
   // (the help counters are not touched, so the tutorial runs once it exists).
-  if (Data::isTutorial && !TutorialGuide::instance) {
+  if (Data::isTutorial && !port::TutorialGuide::instance) {
     plat::Log("Tutorial guide not available: playing a normal game instead of the tutorial");
     Data::isTutorial = false;
   }
@@ -112,11 +112,11 @@ void Manager::Start() {
 
   Data::isPauseGame = false;
   Data::idPopup = 0;
-  if (AdvertControl::instance) AdvertControl::instance->ShowBanner();
+  if (port::AdsController::instance) port::AdsController::instance->ShowBanner();
   EffectIn();
   LoadScene(1.f);
   Data::IS_CLICKED = false;
-  if (LeaderBoardClient::instance) LeaderBoardClient::instance->Request(4, false);
+  if (port::DataServer::instance) port::DataServer::instance->Request(4, false);
 }
 
 float Manager::EffectIn() {
@@ -124,7 +124,7 @@ float Manager::EffectIn() {
     SoundManager::PlaySound("wood_door", 0.7f);
     if (board) eng::tween::MoveY(board.get(), 2.4f, 0.5f).SetEase(eng::Ease::OutBack);
     if (bot) eng::tween::MoveY(bot.get(), -4.1f, 0.5f).SetEase(eng::Ease::OutBack);
-    if (HudPanel::instance) HudPanel::instance->MoveIn(Cam().ScreenToWorldPoint({0.f, 0.f}), delta, isNotch);
+    if (port::GamePlayUI::instance) port::GamePlayUI::instance->MoveIn(Cam().ScreenToWorldPoint({0.f, 0.f}), delta, isNotch);
     After(0.7f, [this] { SetTitleGame(); });
     if (blackOut) blackOut->gameObject->SetActive(false);
   };
@@ -321,8 +321,8 @@ void Manager::ResetGame(bool isNow) {
     CheckAbilitiContinue();
     if (Cells::instance) Cells::instance->ResetEffect();
     BlocksIn();
-    if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->SetActive(true, 120.f);
-    if (Is(TypeOfGame::GAME_ROTATE) && RotateButton::instance) RotateButton::instance->ResetRotate();
+    if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
+    if (Is(TypeOfGame::GAME_ROTATE) && port::ButtonRotate::instance) port::ButtonRotate::instance->ResetRotate();
   };
   if (isNow) {
     finish();
@@ -343,9 +343,9 @@ void Manager::ResetStart() {
   SpawBlock(3);
   CheckAbilitiContinue();
   BlocksIn();
-  if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->SetActive(true, 120.f);
+  if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
 }
 
 void Manager::SetGuilHand(bool isActive) {
-  if (TutorialGuide::instance) TutorialGuide::instance->SetGuilHand(isActive);
+  if (port::TutorialGuide::instance) port::TutorialGuide::instance->SetGuilHand(isActive);
 }

@@ -32,14 +32,6 @@ void Show(const eng::CompRef<C>& c, bool on) {
 
 }  // namespace
 
-void GameOver::Awake() {
-  if (ClaimInstance(this)) GameOverPanel::instance = this;
-}
-
-void GameOver::OnDestroy() {
-  if (GameOverPanel::instance == this) GameOverPanel::instance = nullptr;
-}
-
 void GameOver::Score(int value) {
   score = value;
   if (txtScore) txtScore->text = std::to_string(value);
@@ -188,7 +180,7 @@ void GameOver::ReSetButton() {
 
 void GameOver::RankButton() {
   // The leaderboard panel opens on the client's answer to request 2.
-  if (LeaderBoardClient::instance) LeaderBoardClient::instance->Request(2, true);
+  if (port::DataServer::instance) port::DataServer::instance->Request(2, true);
 }
 
 void GameOver::RateButton() {

@@ -6,12 +6,10 @@
 #include "engine/timer.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 
-class GameOver : public eng::Behaviour, public eng::SingleInstance<GameOver>, public GameOverPanel {
+class GameOver : public eng::SingleInstance<GameOver, port::GameOver> {
  public:
-  // The single panel (the controller's interface slot has the same name).
-  using eng::SingleInstance<GameOver>::instance;
   // The final score's text.
   eng::CompRef<eng::UIText> txtScore;
   // The best score's text.
@@ -37,10 +35,6 @@ class GameOver : public eng::Behaviour, public eng::SingleInstance<GameOver>, pu
   // The full-screen dimmer of the new-best presentation.
   eng::CompRef<eng::Image> blackOut;
 
-  // Becomes the instance (and the controller's game-over panel), or destroys its own object.
-  void Awake() override;
-  // Gives up the GameOverPanel slot.
-  void OnDestroy() override;
 
   // The value shown by txtScore (points); setting it writes its digits.
   int Score() const { return score; }

@@ -9,6 +9,7 @@
 #include "play/manager.h"
 #include "screens/menu_fade.h"
 #include "services/settings_store.h"
+#include "services/sound.h"
 
 namespace {
 
@@ -28,15 +29,7 @@ void ResetPauseButton() {
 
 }  // namespace
 
-void GamePlayUI::Awake() {
-  if (ClaimInstance(this)) HudPanel::instance = this;
-}
-
 void GamePlayUI::Start() { SetStatesSound(); }
-
-void GamePlayUI::OnDestroy() {
-  if (HudPanel::instance == this) HudPanel::instance = nullptr;
-}
 
 void GamePlayUI::Score(int value) {
   score = value;
@@ -113,7 +106,7 @@ void GamePlayUI::SetActive(bool isActive) {
           if (Data::isTutorial && Manager::instance) Manager::instance->SetGuilHand(true);
         });
     }
-    if (IsTime() && TimeClock::instance) TimeClock::instance->PauseTime(true);
+    if (IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
   } else {
     for (const eng::ObjRef& b : {btMusic, btReplay, btRank, btMenu})
       if (b) eng::tween::Scale(b.get(), 0.f, 0.7f).SetEase(eng::Ease::InBack);
@@ -128,7 +121,7 @@ void GamePlayUI::SetActive(bool isActive) {
             Data::idPopup = 0;
             ResetPauseButton();
           });
-    if (IsTime() && TimeClock::instance) TimeClock::instance->PauseTime(false);
+    if (IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(false);
   }
 }
 
@@ -139,7 +132,7 @@ void GamePlayUI::SetStatesSound() {
 
 void GamePlayUI::SoundButton() {
   if (Data::isTutorial) return;
-  MusicControl* music = MusicControl::instance;
+  MusicManager* music = MusicManager::instance.get();
   if (Data::isSound == 1) {
     Data::isSound = 0;
     if (music && music->IsPlaying()) music->Pause();
@@ -155,7 +148,7 @@ void GamePlayUI::SoundButton() {
 void GamePlayUI::RankButton() {
   if (Data::isTutorial) return;
   // The leaderboard panel opens on the client's answer to request 2.
-  if (LeaderBoardClient::instance) LeaderBoardClient::instance->Request(2, true);
+  if (port::DataServer::instance) port::DataServer::instance->Request(2, true);
 }
 
 void GamePlayUI::MenuButton() {

@@ -9,12 +9,10 @@
 #include "engine/sprite.h"
 #include "engine/timer.h"
 #include "engine/tween.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 
-class GamePlayUI : public eng::Behaviour, public eng::SingleInstance<GamePlayUI>, public HudPanel {
+class GamePlayUI : public eng::SingleInstance<GamePlayUI, port::GamePlayUI> {
  public:
-  // The single display (the controller's interface slot has the same name).
-  using eng::SingleInstance<GamePlayUI>::instance;
   // The current score's label.
   eng::TextLabel* txtScore = nullptr;
   // The mode's best score's label.
@@ -34,12 +32,8 @@ class GamePlayUI : public eng::Behaviour, public eng::SingleInstance<GamePlayUI>
   // A decoration pinned to the screen's top-left corner once the bar is in.
   eng::ObjRef deco;
 
-  // Becomes the instance (and the controller's HudPanel), or destroys its own object.
-  void Awake() override;
   // Shows the sound button for Data::isSound.
   void Start() override;
-  // Gives up the HudPanel slot.
-  void OnDestroy() override;
 
   // The value shown by txtScore (points); setting it writes its digits.
   int Score() const { return score; }

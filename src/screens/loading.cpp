@@ -6,14 +6,15 @@
 
 #include "board/data.h"
 #include "engine/engine.h"
-#include "play/later_components.h"
+#include "play/ports.h"
+#include "services/sound.h"
 
 void LoadingController::Awake() { Data::InitStatic(); }
 
 void LoadingController::Start() {
-  if (Data::isSound == 1 && MusicControl::instance && !MusicControl::instance->IsPlaying())
-    MusicControl::instance->Play(1.f);
-  if (AdvertControl::instance) AdvertControl::instance->HideBanner();
+  if (Data::isSound == 1 && MusicManager::instance && !MusicManager::instance->IsPlaying())
+    MusicManager::instance->Play(1.f);
+  if (port::AdsController::instance) port::AdsController::instance->HideBanner();
   if (title) eng::tween::Scale(title.get(), 1.f, 1.0f).SetEase(eng::Ease::OutBack);
   if (particle) eng::tween::LocalRotate(particle.get(), {0, 0, -360.f}, 1.5f, eng::RotateMode::Beyond360);
   eng::tween::ToInt(gameObject, [this] { return percent; }, [this](int v) { Percent(v); }, 100, 1.5f);
@@ -57,7 +58,7 @@ void LoadingController::Update() {
 }
 
 void LoadingController::OnApplicationPause(bool paused) {
-  if (AdvertControl::instance) AdvertControl::instance->OnApplicationPause(paused);
+  if (port::AdsController::instance) port::AdsController::instance->OnApplicationPause(paused);
 }
 
 void LoadingController::Percent(int value) {

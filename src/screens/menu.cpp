@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 #include "play/game_data.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "platform/platform.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
@@ -29,7 +29,7 @@ void Menu::Awake() {
 }
 
 void Menu::Start() {
-  if (AdvertControl::instance) AdvertControl::instance->HideBanner();
+  if (port::AdsController::instance) port::AdsController::instance->HideBanner();
   Data::ResetStatic();
   if (blackIn) {
     blackIn->gameObject->SetActive(true);
@@ -41,7 +41,7 @@ void Menu::Start() {
     SlideIn();
   }
   Data::IS_CLICKED = false;
-  if (LeaderBoardClient::instance) LeaderBoardClient::instance->Request(4, false);
+  if (port::DataServer::instance) port::DataServer::instance->Request(4, false);
 }
 
 void Menu::SlideIn() {
@@ -58,7 +58,7 @@ void Menu::Update() {
 }
 
 void Menu::OnApplicationPause(bool paused) {
-  if (AdvertControl::instance) AdvertControl::instance->OnApplicationPause(paused);
+  if (port::AdsController::instance) port::AdsController::instance->OnApplicationPause(paused);
 }
 
 int Menu::ReadScore(const std::string& keyData) {

@@ -5,14 +5,6 @@
 #include "platform/platform.h"
 #include "services/settings_store.h"
 
-void Rate::Awake() {
-  if (ClaimInstance(this)) RatePrompt::instance = this;
-}
-
-void Rate::OnDestroy() {
-  if (RatePrompt::instance == this) RatePrompt::instance = nullptr;
-}
-
 void Rate::Pulse(std::function<void()> done) {
   if (!board) {
     if (done) done();

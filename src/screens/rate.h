@@ -5,20 +5,15 @@
 #include "engine/timer.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 
-class Rate : public eng::Behaviour, public eng::SingleInstance<Rate>, public RatePrompt {
+class Rate : public eng::SingleInstance<Rate, port::Rate> {
  public:
-  // The single instance (the interface's own pointer is set alongside it).
-  using eng::SingleInstance<Rate>::instance;
   // The dimming backdrop.
   eng::CompRef<eng::Image> imgBG;
   // The prompt body.
   eng::ObjRef board;
 
-  // Registers as the instance (and as the rate prompt) or destroys its own object.
-  void Awake() override;
-  void OnDestroy() override;
 
   // Opens (pauses the game, pop-up 12) or closes the prompt with the panel pulse.
   void SetActive(bool isActive) override;

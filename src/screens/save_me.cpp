@@ -7,6 +7,7 @@
 #include "board/data.h"
 #include "engine/engine.h"
 #include "play/manager.h"
+#include "services/sound.h"
 
 namespace {
 
@@ -14,21 +15,13 @@ bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
 
 // Hides or shows every star on the Rotate Mode board.
 void SetStarsActive(bool active) {
-  StarPool* pool = StarPool::instance.get();
+  port::PoolsStar* pool = port::PoolsStar::instance.get();
   if (!pool) return;
   for (auto& star : pool->pooledObjects)
     if (star) star->gameObject->SetActive(active);
 }
 
 }  // namespace
-
-void SaveMe::Awake() {
-  if (ClaimInstance(this)) ContinueOffer::instance = this;
-}
-
-void SaveMe::OnDestroy() {
-  if (ContinueOffer::instance == this) ContinueOffer::instance = nullptr;
-}
 
 void SaveMe::Update() {
   if (!isActive || !cube) return;
@@ -51,11 +44,11 @@ void SaveMe::Pulse(std::function<void()> done) {
 }
 
 void SaveMe::Show(int /*score*/) {
-  if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->PauseTime(true);
+  if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
   if (Is(TypeOfGame::GAME_ROTATE)) SetStarsActive(false);
-  if (MusicControl::instance) {
-    MusicControl::instance->Pause();
-    MusicControl::instance->PlaySave(1.f);
+  if (MusicManager::instance) {
+    MusicManager::instance->Pause();
+    MusicManager::instance->PlaySave(1.f);
   }
   isActive = true;
   if (load) fill_ = eng::tween::FillAmount(load.get(), 1.f, 10.f).OnComplete([this] { ButtonNoThank(); });
@@ -67,10 +60,10 @@ void SaveMe::Show(int /*score*/) {
 
 void SaveMe::Hide() {
   isActive = false;
-  if (Is(TypeOfGame::GAME_TIME) && TimeClock::instance) TimeClock::instance->PauseTime(false);
-  if (MusicControl::instance) {
-    MusicControl::instance->PauseSave();
-    MusicControl::instance->Play(1.f);
+  if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->PauseTime(false);
+  if (MusicManager::instance) {
+    MusicManager::instance->PauseSave();
+    MusicManager::instance->Play(1.f);
   }
   fill_.Kill();
   if (load) load->fillAmount = 0.f;
@@ -87,7 +80,7 @@ void SaveMe::Hide() {
 void SaveMe::ButtonOK() {
   if (!isActive) return;
   Hide();
-  if (AdvertControl::instance) AdvertControl::instance->ShowReward();
+  if (port::AdsController::instance) port::AdsController::instance->ShowReward();
 }
 
 void SaveMe::ButtonNoThank() {

@@ -6,12 +6,10 @@
 #include "engine/timer.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 
-class SaveMe : public eng::Behaviour, public eng::SingleInstance<SaveMe>, public ContinueOffer {
+class SaveMe : public eng::SingleInstance<SaveMe, port::SaveMe> {
  public:
-  // The single instance (the interface's own pointer is set alongside it).
-  using eng::SingleInstance<SaveMe>::instance;
   // The dimming backdrop, shown while the panel is.
   eng::CompRef<eng::Image> imageShadow;
   // The panel body.
@@ -23,9 +21,6 @@ class SaveMe : public eng::Behaviour, public eng::SingleInstance<SaveMe>, public
   // True while the offer runs.
   bool isActive = false;
 
-  // Registers as the instance (and as the continue offer) or destroys its own object.
-  void Awake() override;
-  void OnDestroy() override;
   // Spins the cube by 100 degrees per second about each axis while the offer runs.
   void Update() override;
 

@@ -6,14 +6,6 @@
 
 #include "engine/engine.h"
 
-void ScoreAndEffect::Awake() {
-  if (ClaimInstance(this)) ScorePopup::instance = this;
-}
-
-void ScoreAndEffect::OnDestroy() {
-  if (ScorePopup::instance.get() == this) ScorePopup::instance = eng::CompRef<ScorePopup>();
-}
-
 void ScoreAndEffect::Show(eng::Sprite* sprite, const eng::TexturePtr& picture, float height) {
   if (!sprite) return;
   sprite->picture = picture;

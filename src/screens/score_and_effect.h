@@ -11,10 +11,8 @@
 #include "engine/timer.h"
 #include "engine/tween.h"
 
-class ScoreAndEffect : public ScorePopup, public eng::SingleInstance<ScoreAndEffect> {
+class ScoreAndEffect : public eng::SingleInstance<ScoreAndEffect, port::ScoreAndEffect> {
  public:
-  // The single instance (the interface's own pointer is set alongside it).
-  using eng::SingleInstance<ScoreAndEffect>::instance;
   // Praise pictures for 2, 3, 4, and 5 or more lines.
   std::array<eng::TexturePtr, 4> effects;
   // Score pictures for 1, 2, 3, 4, and 5 or more lines.
@@ -29,10 +27,6 @@ class ScoreAndEffect : public ScorePopup, public eng::SingleInstance<ScoreAndEff
   eng::ObjRef effect;
   // The score pop-up.
   eng::ObjRef score;
-
-  // Registers as the instance (and as the board's score pop-up) or destroys its own object.
-  void Awake() override;
-  void OnDestroy() override;
 
   // Shows the pop-ups for row lines cleared at the world point po (x and y used).
   void SetActive(int row, int typeBlockID, eng::Vec3 po, int score) override;

@@ -9,7 +9,7 @@
 #include "platform/png.h"
 
 void Share::Awake() {
-  if (ClaimInstance(this)) eng::DontDestroyOnLoad(gameObject);
+  eng::DontDestroyOnLoad(gameObject);
 }
 
 void Share::ShareClick(bool isShareImage) { TakeSSAndShare(isShareImage); }

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/object.h"
-#include "engine/timer.h"
+#include "engine/single.h"
 #include "engine/ui.h"
 
-class Share : public eng::Behaviour, public eng::SingleInstance<Share> {
+class Share : public eng::SingleInstance<Share> {
  public:
   // The subject of every share.
   static constexpr const char* kSubject = "Plorvane";

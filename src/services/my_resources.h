@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/render.h"
-#include "engine/timer.h"
+#include "engine/single.h"
 
-class MyResources : public eng::Behaviour, public eng::SingleInstance<MyResources> {
+class MyResources : public eng::SingleInstance<MyResources> {
  public:
   eng::TexturePtr spriteNet;   // a filled cell, a piece's square
   eng::TexturePtr spriteEat;   // a cell the dragged piece would clear
@@ -14,6 +14,4 @@ class MyResources : public eng::Behaviour, public eng::SingleInstance<MyResource
   eng::TexturePtr board99;     // the 9x9 Sudoku board
   eng::TexturePtr board1010;   // the 10x10 board
   std::vector<eng::TexturePtr> endsName;  // titles of the end-of-game panel
-
-  void Awake() override { ClaimInstance(this); }
 };

@@ -8,16 +8,15 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
-#include "engine/timer.h"
+#include "engine/single.h"
 
-// Named effect templates ("88", "1010", "Explosive", "Suggest") copied on request.
-class Pools : public eng::Behaviour {
+// Named effect templates ("88", "1010", "Explosive", "Suggest") copied on request. Each pool
+// here is the instance of its kind from its creation, replacing an earlier one.
+class Pools : public eng::LatestInstance<Pools> {
  public:
-  static inline eng::CompRef<Pools> instance;
   // Effect templates, told apart by name; kept inactive under the pool.
   std::vector<eng::ObjRef> templates;
 
-  void Awake() override { instance = this; }
   // A new active copy of the first template named objectType, under the pool; null if none.
   eng::Object* GetObjectForType(const std::string& objectType);
   // Returns obj at once (time 0) or after time seconds of unscaled time.
@@ -36,13 +35,11 @@ class BlockEndGame : public eng::Copyable<BlockEndGame, eng::Behaviour> {
 };
 
 // Creates underlays from its template and removes them all at once.
-class PoolsBlockEnd : public eng::Behaviour {
+class PoolsBlockEnd : public eng::LatestInstance<PoolsBlockEnd> {
  public:
-  static inline eng::CompRef<PoolsBlockEnd> instance;
   eng::ObjRef blockTemplate;  // carries a BlockEndGame; inactive
   std::vector<eng::ObjRef> pooledObjects;
 
-  void Awake() override { instance = this; }
   // A new underlay, registered.
   BlockEndGame* GetObjectForType();
   // Destroys every registered underlay.
@@ -63,10 +60,9 @@ class CellShadown : public eng::Copyable<CellShadown, eng::Behaviour> {
 };
 
 // Hands out hint shadows and takes them back for reuse, so dragging creates none per step.
-class PoolsCellShadown : public eng::Behaviour {
+// The latest pool created is the instance.
+class PoolsCellShadown : public eng::LatestInstance<PoolsCellShadown> {
  public:
-  // The shadow pool of the current play scene: the latest one created.
-  static inline eng::CompRef<PoolsCellShadown> instance;
   // The inactive template named "CellShadown", carrying a Sprite and a CellShadown.
   eng::ObjRef shadowTemplate;
   // Hidden shadows ready for reuse, oldest first.
@@ -74,8 +70,6 @@ class PoolsCellShadown : public eng::Behaviour {
   // Shadows now shown as placement hints.
   std::vector<eng::ObjRef> pooledObjectsSuggest;
 
-  // Becomes the instance, replacing an earlier pool.
-  void Awake() override { instance = this; }
   // A visible shadow: the first idle one, else (unless onlyPooled) a new copy of the template;
   // null for any type but the template's name. isParent puts it under the pool, isSuggest
   // registers it as a hint.

@@ -26,7 +26,6 @@ void Sound::PlaySound(eng::ClipPtr audioClip, float volume, bool isLoop) {
 }
 
 void PoolsSound::Awake() {
-  if (!ClaimInstance(this)) return;
   if (!gameObject->Parent()) eng::DontDestroyOnLoad(gameObject);
   if (!SoundResources::loadFolder) return;
   for (const eng::ClipPtr& clip : SoundResources::loadFolder(SoundResources::kFolder))
@@ -68,13 +67,7 @@ eng::ClipPtr PoolsSound::Clip(const std::string& name) const {
 }
 
 void MusicManager::Awake() {
-  if (!ClaimInstance(this)) return;
   if (!gameObject->Parent()) eng::DontDestroyOnLoad(gameObject);
-  MusicControl::instance = this;
-}
-
-void MusicManager::OnDestroy() {
-  if (MusicControl::instance == this) MusicControl::instance = nullptr;
 }
 
 void MusicManager::Play(eng::AudioSource* audioSource, float volume) {

@@ -9,7 +9,7 @@
 #include "engine/audio.h"
 #include "engine/object.h"
 #include "engine/timer.h"
-#include "play/later_components.h"
+#include "engine/single.h"
 
 // Where the resource folder of sound clips gets its contents; the game's content installs
 // both sources once at start-up (our clips are made by code, not read from files).
@@ -36,7 +36,7 @@ class Sound : public eng::Copyable<Sound, eng::Behaviour> {
 };
 
 // The run-wide pool of sound players and the clip table; a second pool destroys its own object.
-class PoolsSound : public eng::Behaviour, public eng::SingleInstance<PoolsSound> {
+class PoolsSound : public eng::SingleInstance<PoolsSound> {
  public:
   // The template of a player: an inactive object with a Sound (and its AudioSource).
   eng::ObjRef soundTemplate;
@@ -57,21 +57,17 @@ class PoolsSound : public eng::Behaviour, public eng::SingleInstance<PoolsSound>
   eng::ClipPtr Clip(const std::string& name) const;
 };
 
-// The two music players (background and the continue offer's tune); registers itself as
-// MusicControl::instance. A second manager destroys its own object.
-class MusicManager : public eng::Behaviour, public MusicControl, public eng::SingleInstance<MusicManager> {
+// The two music players (background and the continue offer's tune). A second manager destroys
+// its own object.
+class MusicManager : public eng::SingleInstance<MusicManager> {
  public:
-  // The manager itself (MusicControl::instance is the same object seen as the interface).
-  using eng::SingleInstance<MusicManager>::instance;
   // The background music's player (looping), on a child object.
   eng::CompRef<eng::AudioSource> audioSourceBG;
   // The continue offer's music player (looping), on a child object.
   eng::CompRef<eng::AudioSource> audioSourceSave;
 
-  // Claims the instance (and MusicControl::instance) and keeps the object across scene loads.
+  // Keeps the object across scene loads.
   void Awake() override;
-  // Gives up MusicControl::instance if it is this manager.
-  void OnDestroy() override;
 
   // Starts audioSource at volume (0..1), only while sound is on (Data::isSound == 1).
   void Play(eng::AudioSource* audioSource, float volume);
@@ -80,11 +76,11 @@ class MusicManager : public eng::Behaviour, public MusicControl, public eng::Sin
   // True while audioSource is playing (not paused).
   bool IsPlaying(const eng::AudioSource* audioSource) const;
 
-  // MusicControl: the background music.
-  bool IsPlaying() const override { return IsPlaying(audioSourceBG.get()); }
-  void Play(float volume) override { Play(audioSourceBG.get(), volume); }
-  void Pause() override { Pause(audioSourceBG.get()); }
-  // MusicControl: the continue offer's tune.
-  void PlaySave(float volume) override { Play(audioSourceSave.get(), volume); }
-  void PauseSave() override { Pause(audioSourceSave.get()); }
+  // The background music: playing, play at volume (0..1), pause.
+  virtual bool IsPlaying() const { return IsPlaying(audioSourceBG.get()); }
+  virtual void Play(float volume) { Play(audioSourceBG.get(), volume); }
+  virtual void Pause() { Pause(audioSourceBG.get()); }
+  // The continue offer's tune: play at volume (0..1), pause.
+  virtual void PlaySave(float volume) { Play(audioSourceSave.get(), volume); }
+  virtual void PauseSave() { Pause(audioSourceSave.get()); }
 };

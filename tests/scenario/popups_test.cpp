@@ -84,8 +84,8 @@ TEST_F(PopupsTest, TappingNoThanksOrTheBackKeyDeclinesAtOnce) {
 
 TEST_F(PopupsTest, TheRatePromptOpensOverThePlaySceneAndNeverSwitchesItOffForGood) {
   ASSERT_TRUE(game.Start(8));
-  ASSERT_NE(RatePrompt::instance, nullptr);
-  RatePrompt::instance->SetActive(true);
+  ASSERT_NE(port::Rate::instance, nullptr);
+  port::Rate::instance->SetActive(true);
   game.Seconds(0.5f);
   EXPECT_EQ(Data::idPopup, 12);
   EXPECT_TRUE(Data::isPauseGame);
@@ -100,7 +100,7 @@ TEST_F(PopupsTest, TheRatePromptOpensOverThePlaySceneAndNeverSwitchesItOffForGoo
 
 TEST_F(PopupsTest, TheBackKeyClosesTheRatePromptWithoutStoringAnything) {
   ASSERT_TRUE(game.Start(8));
-  RatePrompt::instance->SetActive(true);
+  port::Rate::instance->SetActive(true);
   game.Seconds(0.5f);
   game.Back();
   game.Seconds(0.5f);

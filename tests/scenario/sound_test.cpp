@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/sounds.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "services/sound.h"
 #include "support/scenario.h"
 
@@ -29,17 +29,17 @@ TEST_F(SoundScenarioTest, TheMusicStartsWithTheLoadingScreenAndPlaysOnIntoTheGam
   ASSERT_TRUE(game.Boot(8));
   game.host->RecordSounds(eng::E().mixer);
   game.Frames(2);
-  ASSERT_NE(MusicControl::instance, nullptr);
-  EXPECT_TRUE(MusicControl::instance->IsPlaying());
+  ASSERT_NE(MusicManager::instance.get(), nullptr);
+  EXPECT_TRUE(MusicManager::instance->IsPlaying());
   EXPECT_EQ(Heard(game, content::MusicBackground()->name), 1);
-  MusicControl* music = MusicControl::instance;
+  MusicManager* music = MusicManager::instance.get();
   PoolsSound* pool = PoolsSound::instance.get();
 
   for (int k = 0; k < 600 && eng::E().scenes.ActiveName() != "GamePlay"; ++k) game.Frames(1);
   game.Seconds(2.0f);
   ASSERT_TRUE(Manager::instance && Cells::instance);
   // The same players carried on through the scene change; the play scene did not restart it.
-  EXPECT_EQ(MusicControl::instance, music);
+  EXPECT_EQ(MusicManager::instance.get(), music);
   EXPECT_EQ(PoolsSound::instance.get(), pool);
   EXPECT_TRUE(music->IsPlaying());
   EXPECT_EQ(Heard(game, content::MusicBackground()->name), 1);
@@ -79,7 +79,7 @@ TEST_F(SoundScenarioTest, WithSoundStoredOffNothingIsHeardFromBootToAMove) {
   game.Drag(0, 0, 0);
   EXPECT_GE(SoundManager::Calls().size(), 2u);  // asked for (the door, the drop) but silent
   EXPECT_TRUE(game.host->sounds.empty());
-  EXPECT_FALSE(MusicControl::instance->IsPlaying());
+  EXPECT_FALSE(MusicManager::instance->IsPlaying());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "play/block.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "play/manager.h"
 #include "services/my_resources.h"
 #include "services/pools.h"
@@ -24,7 +24,7 @@ namespace {
 using content::pieces::Shape;
 
 // Records the charges a turned piece takes from the rotate button.
-struct RecordingRotateButton : RotateButton {
+struct RecordingRotateButton : port::ButtonRotate {
   std::vector<int> deltas;
   void Down() override {}
   void Up() override {}
@@ -35,7 +35,7 @@ struct RecordingRotateButton : RotateButton {
 };
 
 // Records the guide calls of the tutorial gates.
-struct RecordingGuide : TutorialGuide {
+struct RecordingGuide : port::TutorialGuide {
   std::vector<bool> hands;
   int drops = 0;
   void SetGuilHand(bool isActive) override { hands.push_back(isActive); }
@@ -63,8 +63,8 @@ class BlockTest : public ::testing::Test {
     UseMode(TypeOfGame::GAME_88);
   }
   void TearDown() override {
-    RotateButton::instance = nullptr;
-    TutorialGuide::instance = nullptr;
+    port::ButtonRotate::instance.Clear();
+    port::TutorialGuide::instance.Clear();
     eng::E().Reset();
   }
 
@@ -129,7 +129,7 @@ class BlockTest : public ::testing::Test {
     eng::Object* mo = eng::CreateObject("Manager");
     mo->SetActive(false);
     Manager* manager = mo->AddComponent<Manager>();
-    Manager::instance = eng::CompRef<Manager>(manager);
+    Manager::instance.Set(manager);
     manager->bot = tray;
     for (Block* t : templates) manager->pieceTemplates.emplace_back(t->gameObject);
     return manager;
@@ -472,7 +472,7 @@ TEST_F(BlockTest, AcceptedDropScoresSquaresPlusTheClearBonusThroughTheController
   Data::isTutorial = true;
   Data::countHelp = 4;
   RecordingGuide guide;
-  TutorialGuide::instance = &guide;
+  port::TutorialGuide::instance.Set(&guide);
   for (int j = 0; j < 8; ++j)
     if (j != 4 && j != 5) Fill(6, j);
   Block* tutorialPiece = Spawn(1, 1);
@@ -648,7 +648,7 @@ TEST_F(BlockTest, ArmedPieceTurnsOnATapAndTakesOneChargePerArming) {
   UseMode(TypeOfGame::GAME_ROTATE);
   BuildScene();
   RecordingRotateButton button;
-  RotateButton::instance = &button;
+  port::ButtonRotate::instance.Set(&button);
   Manager* manager = MakeManager();
   Block* piece = Spawn(10, 1);
   manager->blocks = {eng::CompRef<Block>(piece)};
@@ -722,9 +722,9 @@ TEST_F(BlockTest, RotateTutorialGatesTapsAndDrags) {
   UseMode(TypeOfGame::GAME_ROTATE);
   BuildScene();
   RecordingGuide guide;
-  TutorialGuide::instance = &guide;
+  port::TutorialGuide::instance.Set(&guide);
   RecordingRotateButton button;
-  RotateButton::instance = &button;
+  port::ButtonRotate::instance.Set(&button);
   MakeManager();
   Data::isTutorial = true;
   Block* piece = Spawn(10, 1);

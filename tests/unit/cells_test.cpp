@@ -23,7 +23,7 @@
 namespace {
 
 // Records what the board shows in the score pop-up.
-struct RecordingPopup : ScorePopup {
+struct RecordingPopup : port::ScoreAndEffect {
   struct Shown {
     int row, typeBlockID;
     eng::Vec3 po;
@@ -36,7 +36,7 @@ struct RecordingPopup : ScorePopup {
 };
 
 // A bomb that only keeps the values the board gives it.
-struct TestBomb : BombItem {
+struct TestBomb : port::Bomb {
   int count = 0, iBomb = -1, jBomb = -1;
   bool isEat = false;
   eng::Vec3 position;
@@ -60,18 +60,18 @@ struct TestBomb : BombItem {
 };
 
 // A bomb register: returned bombs leave the list at once and are recorded with their delay.
-struct TestBombPool : BombPool {
+struct TestBombPool : port::PoolsBomb {
   std::vector<std::tuple<int, int, float>> returned;
   int returnedAll = 0;
-  BombItem* GetObjectForType() override {
+  port::Bomb* GetObjectForType() override {
     eng::Object* o = eng::CreateObject("Bomb", gameObject);
     TestBomb* b = o->AddComponent<TestBomb>();
     listBomb.emplace_back(b);
     return b;
   }
-  void PoolObject(BombItem* bomb, float time) override {
+  void PoolObject(port::Bomb* bomb, float time) override {
     returned.emplace_back(bomb->IBomb(), bomb->JBomb(), time);
-    std::erase_if(listBomb, [bomb](const eng::CompRef<BombItem>& r) { return r.get() == bomb; });
+    std::erase_if(listBomb, [bomb](const eng::CompRef<port::Bomb>& r) { return r.get() == bomb; });
     eng::Destroy(bomb->gameObject);
   }
   void PoolObject() override {
@@ -82,7 +82,7 @@ struct TestBombPool : BombPool {
   }
 };
 
-struct TestAddTime : AddTimeItem {
+struct TestAddTime : port::TimeAdd {
   int count = 0, iAdd = -1, jAdd = -1;
   bool isEat = false;
   eng::Vec3 position;
@@ -105,18 +105,18 @@ struct TestAddTime : AddTimeItem {
 
 // A bonus-time register: delay 0 removes at once; a positive delay is only recorded (the
 // flight belongs to the item).
-struct TestAddTimePool : AddTimePool {
+struct TestAddTimePool : port::PoolAddTime {
   std::vector<std::tuple<int, int, float>> returned;
-  AddTimeItem* GetObjectForType() override {
+  port::TimeAdd* GetObjectForType() override {
     eng::Object* o = eng::CreateObject("TimeAdd", gameObject);
     TestAddTime* t = o->AddComponent<TestAddTime>();
     listAddTime.emplace_back(t);
     return t;
   }
-  void PoolObject(AddTimeItem* item, float time) override {
+  void PoolObject(port::TimeAdd* item, float time) override {
     returned.emplace_back(item->IAddTime(), item->JAddTime(), time);
     if (time > 0) return;
-    std::erase_if(listAddTime, [item](const eng::CompRef<AddTimeItem>& r) { return r.get() == item; });
+    std::erase_if(listAddTime, [item](const eng::CompRef<port::TimeAdd>& r) { return r.get() == item; });
     eng::Destroy(item->gameObject);
   }
   void PoolObject() override {
@@ -126,7 +126,7 @@ struct TestAddTimePool : AddTimePool {
   }
 };
 
-struct TestStar : StarItem {
+struct TestStar : port::StarController {
   int iStar = -1, jStar = -1;
   eng::Vec3 position;
   int flights = 0;
@@ -140,8 +140,8 @@ struct TestStar : StarItem {
   void SetInvisible(float) override { ++flights; }
 };
 
-struct TestStarPool : StarPool {
-  StarItem* GetStar() override {
+struct TestStarPool : port::PoolsStar {
+  port::StarController* GetStar() override {
     eng::Object* o = eng::CreateObject("Star", gameObject);
     TestStar* s = o->AddComponent<TestStar>();
     pooledObjects.emplace_back(s);
@@ -200,13 +200,13 @@ class CellsTest : public ::testing::Test {
 
     eng::Object* pop = eng::CreateObject("ScoreAndEffect");
     popup = pop->AddComponent<RecordingPopup>();
-    ScorePopup::instance = popup;
+    port::ScoreAndEffect::instance.Set(popup);
   }
   void TearDown() override {
-    BombPool::instance = {};
-    AddTimePool::instance = {};
-    StarPool::instance = {};
-    ScorePopup::instance = {};
+    port::PoolsBomb::instance.Clear();
+    port::PoolAddTime::instance.Clear();
+    port::PoolsStar::instance.Clear();
+    port::ScoreAndEffect::instance.Clear();
     eng::E().Reset();
   }
 
@@ -718,7 +718,7 @@ class CellsBombTest : public CellsTest {
     Build(TypeOfGame::GAME_BOMB);
     eng::Object* o = eng::CreateObject("PoolsBomb", board->gameObject);
     bombs = o->AddComponent<TestBombPool>();
-    BombPool::instance = bombs;
+    port::PoolsBomb::instance.Set(bombs);
   }
   TestBomb* Bomb(size_t k) { return static_cast<TestBomb*>(bombs->listBomb[k].get()); }
   TestBombPool* bombs = nullptr;
@@ -824,7 +824,7 @@ class CellsTimeTest : public CellsTest {
     Build(TypeOfGame::GAME_TIME);
     eng::Object* o = eng::CreateObject("PoolAddTime", board->gameObject);
     items = o->AddComponent<TestAddTimePool>();
-    AddTimePool::instance = items;
+    port::PoolAddTime::instance.Set(items);
   }
   TestAddTime* Item(size_t k) { return static_cast<TestAddTime*>(items->listAddTime[k].get()); }
   TestAddTimePool* items = nullptr;
@@ -896,7 +896,7 @@ TEST_F(CellsTest, StarsArePlacedOnFilledStarCellsAndFlyWhenCleared) {
   Build(TypeOfGame::GAME_ROTATE);
   eng::Object* o = eng::CreateObject("PoolsStar", board->gameObject);
   TestStarPool* stars = o->AddComponent<TestStarPool>();
-  StarPool::instance = stars;
+  port::PoolsStar::instance.Set(stars);
   for (int j = 0; j < 7; ++j) Fill(5, j);
   Drop({{5, 7, 2}}, 0);
   // The star square made a star that flew off with the cleared row.

@@ -67,12 +67,12 @@ class GameOverPanelTest : public ::testing::Test {
 };
 
 TEST_F(GameOverPanelTest, StartsClosedAndRegistersAsTheControllersPanel) {
-  EXPECT_EQ(GameOverPanel::instance, static_cast<GameOverPanel*>(panel));
+  EXPECT_EQ(port::GameOver::instance, static_cast<port::GameOver*>(panel));
   EXPECT_FALSE(panel->IsActive());
   EXPECT_FALSE(panel->image->enabled);
   eng::Destroy(panel->gameObject);
   eng::E().Step(1.f / 60.f);
-  EXPECT_EQ(GameOverPanel::instance, nullptr);
+  EXPECT_EQ(port::GameOver::instance, nullptr);
 }
 
 TEST_F(GameOverPanelTest, ScoreRollsUpForOneSecondTickingFourTimes) {

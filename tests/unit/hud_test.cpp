@@ -12,22 +12,23 @@
 #include "board/data.h"
 #include "content/hud_layout.h"
 #include "engine/engine.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "platform/platform.h"
 #include "screens/game_play_ui.h"
 #include "services/settings_store.h"
+#include "services/sound.h"
 #include "services/sound_manager.h"
 
 namespace {
 
-struct FakeClock : TimeClock {
+struct FakeClock : port::TimeCount {
   std::vector<bool> pauses;
   void SetActive(bool, float) override {}
   void PauseTime(bool isPause) override { pauses.push_back(isPause); }
   float CountTimeLeft() const override { return 0; }
 };
 
-struct FakeMusic : MusicControl {
+struct FakeMusic : MusicManager {
   bool playing = true;
   std::vector<float> plays;
   int pauses = 0;
@@ -42,7 +43,7 @@ struct FakeMusic : MusicControl {
   }
 };
 
-struct FakeClient : LeaderBoardClient {
+struct FakeClient : port::DataServer {
   std::vector<std::pair<int, bool>> requests;
   void Request(int idAction, bool isLoad) override { requests.emplace_back(idAction, isLoad); }
 };
@@ -64,9 +65,9 @@ class Hud : public ::testing::Test {
     eng::E().Step(1.f / 60.f);  // Awake and Start
   }
   void TearDown() override {
-    TimeClock::instance = nullptr;
-    MusicControl::instance = nullptr;
-    LeaderBoardClient::instance = nullptr;
+    port::TimeCount::instance.Clear();
+    MusicManager::instance.Clear();
+    port::DataServer::instance.Clear();
     eng::E().Reset();
     SettingsStore::Reset();
     std::error_code ec;
@@ -87,10 +88,10 @@ class Hud : public ::testing::Test {
 
 TEST_F(Hud, RegistersAsTheControllersPanelAndLetsGoWhenDestroyed) {
   EXPECT_EQ(GamePlayUI::instance.get(), ui);
-  EXPECT_EQ(HudPanel::instance, static_cast<HudPanel*>(ui));
+  EXPECT_EQ(port::GamePlayUI::instance, static_cast<port::GamePlayUI*>(ui));
   eng::Destroy(ui->gameObject);
   eng::E().Step(1.f / 60.f);
-  EXPECT_EQ(HudPanel::instance, nullptr);
+  EXPECT_EQ(port::GamePlayUI::instance, nullptr);
 }
 
 TEST_F(Hud, ScoreRollPassesThroughIntermediatesAndASecondRollStartsFromTheShownValue) {
@@ -203,7 +204,7 @@ TEST_F(Hud, ATapDuringTheClosingSnapsItAndOpensAgainWithoutTheLabelsComingBack) 
 
 TEST_F(Hud, TheTimeModeClockPausesWithThePanelOnlyInTimeMode) {
   FakeClock clock;
-  TimeClock::instance = &clock;
+  port::TimeCount::instance.Set(&clock);
   ui->SetActive(true);
   ui->SetActive(false);
   EXPECT_TRUE(clock.pauses.empty());
@@ -249,7 +250,7 @@ TEST_F(Hud, MoveInPlacesTheBarForScreenWidthAndNotch) {
 
 TEST_F(Hud, SoundButtonTogglesStoresAndDrivesTheMusic) {
   FakeMusic music;
-  MusicControl::instance = &music;
+  MusicManager::instance.Set(&music);
   ASSERT_EQ(ui->sprSound->picture, ui->sprsSound[1]);
   ui->SoundButton();
   EXPECT_EQ(Data::isSound, 0);
@@ -277,7 +278,7 @@ TEST_F(Hud, SoundButtonTogglesStoresAndDrivesTheMusic) {
 
 TEST_F(Hud, TheGuideBlocksSoundReplayAndRankButMenuEndsItForGood) {
   FakeClient client;
-  LeaderBoardClient::instance = &client;
+  port::DataServer::instance.Set(&client);
   Data::isTutorial = true;
   Data::countHelp = 2;
   ui->SoundButton();

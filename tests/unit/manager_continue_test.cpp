@@ -89,8 +89,8 @@ TEST_F(Continue, OfferOpensOnceWhenAVideoIsReady) {
   mtest::FakeAdverts ads;
   mtest::FakeOffer offer;
   ads.reward = true;
-  AdvertControl::instance = &ads;
-  ContinueOffer::instance = &offer;
+  port::AdsController::instance.Set(&ads);
+  port::SaveMe::instance.Set(&offer);
   SettingsStore::SetString(Data::KEY_GAME_DATA, "{}");
   SetTray({0});
   FillAllBut({});
@@ -124,8 +124,8 @@ TEST_F(Continue, InterstitialFirstThenThePanelOnResume) {
   mtest::FakeAdverts ads;
   mtest::FakeGameOver panel;
   ads.interstitial = true;
-  AdvertControl::instance = &ads;
-  GameOverPanel::instance = &panel;
+  port::AdsController::instance.Set(&ads);
+  port::GameOver::instance.Set(&panel);
   manager->score = 10;
   manager->GameOverFunction();
   StepSeconds(2.6f);
@@ -202,8 +202,8 @@ TEST_F(Continue, BackKeyActsOnTheOpenPanelOutsideTutorials) {
   Start(TypeOfGame::GAME_88);
   mtest::FakeHud hud;
   mtest::FakeGameOver panel;
-  HudPanel::instance = &hud;
-  GameOverPanel::instance = &panel;
+  port::GamePlayUI::instance.Set(&hud);
+  port::GameOver::instance.Set(&panel);
   eng::E().input.BackKey();
   eng::E().Step(1.f / 60.f);
   EXPECT_EQ(hud.settingClicks, 1);
@@ -221,7 +221,7 @@ TEST_F(Continue, TouchOnAPiecePicksItUpUnlessPaused) {
   Start(TypeOfGame::GAME_88);
   StepSeconds(0.6f);  // the tray has slid in
   mtest::FakeHud hud;
-  HudPanel::instance = &hud;
+  port::GamePlayUI::instance.Set(&hud);
   Block* piece = manager->blocks[1].get();
   const eng::Vec2 screen = eng::E().camera.WorldToScreenPoint(piece->gameObject->Position());
   Data::isPauseGame = true;

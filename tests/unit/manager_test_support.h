@@ -16,7 +16,7 @@
 #include "engine/engine.h"
 #include "engine/hit.h"
 #include "play/block.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "play/manager.h"
 #include "platform/platform.h"
 #include "screens/game_play_ui.h"
@@ -30,7 +30,7 @@ namespace mtest {
 // Grid offsets (column, row) of a piece's squares; the first is the anchor.
 using Shape = std::vector<std::pair<int, int>>;
 
-struct FakeAdverts : AdvertControl {
+struct FakeAdverts : port::AdsController {
   bool reward = false, interstitial = false;
   int interstitialsShown = 0, banners = 0;
   std::vector<bool> pauses;
@@ -41,14 +41,14 @@ struct FakeAdverts : AdvertControl {
   void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
 };
 
-struct FakeOffer : ContinueOffer {
+struct FakeOffer : port::SaveMe {
   std::vector<int> shown;
   int hidden = 0;
   void Show(int score) override { shown.push_back(score); }
   void Hide() override { ++hidden; }
 };
 
-struct FakeGameOver : GameOverPanel {
+struct FakeGameOver : port::GameOver {
   std::vector<std::pair<bool, int>> opened;
   bool active = false;
   int replays = 0, resets = 0;
@@ -63,7 +63,7 @@ struct FakeGameOver : GameOverPanel {
   void SetBest(int) override {}
 };
 
-struct FakeHud : HudPanel {
+struct FakeHud : port::GamePlayUI {
   int settingClicks = 0, sound = 0, replay = 0, rank = 0, menu = 0;
   void MoveIn(eng::Vec3, float, bool) override {}
   void SetStatesSound() override {}
@@ -103,10 +103,10 @@ class PlayScene : public ::testing::Test {
   }
 
   void TearDown() override {
-    AdvertControl::instance = nullptr;
-    ContinueOffer::instance = nullptr;
-    GameOverPanel::instance = nullptr;
-    HudPanel::instance = nullptr;
+    port::AdsController::instance.Clear();
+    port::SaveMe::instance.Clear();
+    port::GameOver::instance.Clear();
+    port::GamePlayUI::instance.Clear();
     plat::Current().log = nullptr;
     eng::E().Reset();
     SettingsStore::Reset();

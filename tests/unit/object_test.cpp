@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/single.h"
 #include "engine/sprite.h"
 #include "engine/timer.h"
 
@@ -142,10 +143,22 @@ TEST_F(ObjectTest, DestroyTakesTheChildrenAndTheirTimersWithIt) {
   EXPECT_TRUE(eng::E().objects.empty());
 }
 
-class Single : public eng::Behaviour, public eng::SingleInstance<Single> {
+class Single : public eng::SingleInstance<Single> {
  public:
-  void Awake() override { ClaimInstance(this); }
+  int awoken = 0;
+  void Awake() override { ++awoken; }
 };
+
+// A port with a stand-in answer, its implementation, and a kind where the latest one wins.
+class Greeter : public eng::Port<Greeter> {
+ public:
+  virtual int Hello() const { return 0; }
+};
+class LoudGreeter : public eng::SingleInstance<LoudGreeter, Greeter> {
+ public:
+  int Hello() const override { return 7; }
+};
+class Newest : public eng::LatestInstance<Newest> {};
 
 TEST_F(ObjectTest, ASecondSingleInstanceDestroysItsOwnObject) {
   eng::Object* first = eng::CreateObject("first");
@@ -160,6 +173,55 @@ TEST_F(ObjectTest, ASecondSingleInstanceDestroysItsOwnObject) {
   eng::Object* third = eng::CreateObject("third");
   third->AddComponent<Single>();
   EXPECT_EQ(Single::instance.get(), third->GetComponent<Single>());
+}
+
+TEST_F(ObjectTest, ALosingSingleInstanceIsNeverWoken) {
+  eng::CreateObject("first")->AddComponent<Single>();
+  eng::Object* second = eng::CreateObject("second");
+  second->SetActive(false);
+  Single* loser = second->AddComponent<Single>();
+  second->SetActive(true);  // it wakes only now, while the first still lives
+  EXPECT_EQ(loser->awoken, 0);
+  EXPECT_TRUE(second->Destroyed());
+  EXPECT_EQ(Single::instance->awoken, 1);
+}
+
+TEST_F(ObjectTest, AnImplementationFillsItsPortsSlotUntilItsObjectIsDestroyed) {
+  EXPECT_EQ(Greeter::Any().Hello(), 0);  // nobody there: the port's own answer
+  eng::Object* o = eng::CreateObject("greeter");
+  LoudGreeter* g = o->AddComponent<LoudGreeter>();
+  EXPECT_EQ(Greeter::instance.get(), g);
+  EXPECT_EQ(LoudGreeter::instance.get(), g);
+  EXPECT_EQ(Greeter::Any().Hello(), 7);
+  // A second implementation of the same port is a second instance too.
+  eng::Object* other = eng::CreateObject("other");
+  other->AddComponent<LoudGreeter>();
+  EXPECT_TRUE(other->Destroyed());
+  EXPECT_EQ(Greeter::instance.get(), g);
+  eng::Destroy(o);  // null at once, before the end of the frame
+  EXPECT_FALSE(Greeter::instance);
+  EXPECT_FALSE(LoudGreeter::instance);
+  EXPECT_EQ(Greeter::Any().Hello(), 0);
+}
+
+TEST_F(ObjectTest, TheLatestInstanceTakesTheSlotAndTheOlderOneLivesOn) {
+  eng::Object* a = eng::CreateObject("a");
+  a->AddComponent<Newest>();
+  eng::Object* b = eng::CreateObject("b");
+  Newest* second = b->AddComponent<Newest>();
+  EXPECT_FALSE(a->Destroyed());
+  EXPECT_EQ(Newest::instance.get(), second);
+}
+
+TEST_F(ObjectTest, ResetInstancesEmptiesEverySlotEvenUnboundOnes) {
+  eng::CreateObject("single")->AddComponent<Single>();
+  LoudGreeter loose;  // a stand-alone object, as a test's fake: bound to no scene object
+  Greeter::instance.Set(&loose);
+  ASSERT_TRUE(Single::instance);
+  ASSERT_EQ(Greeter::instance.get(), &loose);
+  eng::ResetInstances();
+  EXPECT_FALSE(Single::instance);
+  EXPECT_FALSE(Greeter::instance);
 }
 
 TEST_F(ObjectTest, SceneLoadsReplaceEverythingButKeptObjects) {

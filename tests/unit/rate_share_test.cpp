@@ -61,7 +61,7 @@ class PopupTest : public ::testing::Test {
 
 TEST_F(PopupTest, OpeningThePromptPausesTheGameAndClosingItWaitsForThePulse) {
   Rate* rate = content::BuildRate(canvas);
-  EXPECT_EQ(RatePrompt::instance, rate);
+  EXPECT_EQ(port::Rate::instance, rate);
   rate->SetActive(true);
   EXPECT_EQ(Data::idPopup, 12);
   EXPECT_TRUE(Data::isPauseGame);

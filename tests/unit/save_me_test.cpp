@@ -11,14 +11,15 @@
 #include "content/popups.h"
 #include "content/screen_art.h"
 #include "engine/engine.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "screens/save_me.h"
 #include "services/settings_store.h"
+#include "services/sound.h"
 #include "services/sound_manager.h"
 
 namespace {
 
-struct FakeMusic : MusicControl {
+struct FakeMusic : MusicManager {
   std::vector<std::string> calls;
   bool IsPlaying() const override { return true; }
   void Play(float v) override { calls.push_back("Play " + std::to_string(v).substr(0, 3)); }
@@ -32,14 +33,14 @@ struct FakeMusic : MusicControl {
   }
 };
 
-struct FakeClock : TimeClock {
+struct FakeClock : port::TimeCount {
   std::vector<bool> pauses;
   void SetActive(bool, float) override {}
   void PauseTime(bool p) override { pauses.push_back(p); }
   float CountTimeLeft() const override { return 0; }
 };
 
-struct FakeAds : AdvertControl {
+struct FakeAds : port::AdsController {
   int rewards = 0;
   void ShowBanner() override {}
   bool IsLoadedReward() override { return true; }
@@ -49,15 +50,15 @@ struct FakeAds : AdvertControl {
   void ShowReward() override { ++rewards; }
 };
 
-struct FakeStar : StarItem {
+struct FakeStar : port::StarController {
   int IStar() const override { return 0; }
   int JStar() const override { return 0; }
   void SetTranform(eng::Vec3, int, int) override {}
   void SetInvisible(float) override {}
 };
 
-struct FakeStars : StarPool {
-  StarItem* GetStar() override {
+struct FakeStars : port::PoolsStar {
+  port::StarController* GetStar() override {
     eng::Object* o = eng::CreateObject("star", gameObject);
     auto* s = o->AddComponent<FakeStar>();
     pooledObjects.emplace_back(s);
@@ -78,17 +79,17 @@ class SaveMeTest : public ::testing::Test {
     music.calls.clear();
     clock.pauses.clear();
     ads.rewards = 0;
-    MusicControl::instance = &music;
-    TimeClock::instance = &clock;
-    AdvertControl::instance = &ads;
+    MusicManager::instance.Set(&music);
+    port::TimeCount::instance.Set(&clock);
+    port::AdsController::instance.Set(&ads);
     canvas = content::screen_art::MakeCanvas("Canvas", 5);
     offer = content::BuildSaveMe(canvas);
   }
   void TearDown() override {
     eng::E().Reset();
-    MusicControl::instance = nullptr;
-    TimeClock::instance = nullptr;
-    AdvertControl::instance = nullptr;
+    MusicManager::instance.Clear();
+    port::TimeCount::instance.Clear();
+    port::AdsController::instance.Clear();
   }
   void Seconds(float s) {
     for (int k = 0, n = static_cast<int>(s * 60 + 0.5f); k < n; ++k) eng::E().Step(1.f / 60.f);
@@ -104,12 +105,12 @@ class SaveMeTest : public ::testing::Test {
 };
 
 TEST_F(SaveMeTest, RegistersAsTheContinueOfferAndASecondPanelDestroysItself) {
-  EXPECT_EQ(ContinueOffer::instance, offer);
+  EXPECT_EQ(port::SaveMe::instance, offer);
   EXPECT_EQ(SaveMe::instance.get(), offer);
   SaveMe* second = content::BuildSaveMe(canvas);
   EXPECT_TRUE(second->gameObject->Destroyed());
   eng::E().Step(1.f / 60.f);
-  EXPECT_EQ(ContinueOffer::instance, offer);
+  EXPECT_EQ(port::SaveMe::instance, offer);
   EXPECT_EQ(SaveMe::instance.get(), offer);
 }
 
@@ -210,9 +211,9 @@ TEST_F(SaveMeTest, RotateModeStarsVanishWhileShownAndReturnWhenClosed) {
   Data::idTypeGame = TypeOfGame::GAME_ROTATE;
   eng::Object* poolObject = eng::CreateObject("PoolsStar");
   auto* pool = poolObject->AddComponent<FakeStars>();
-  StarPool::instance = pool;
-  StarItem* a = pool->GetStar();
-  StarItem* b = pool->GetStar();
+  port::PoolsStar::instance.Set(pool);
+  port::StarController* a = pool->GetStar();
+  port::StarController* b = pool->GetStar();
   offer->Show(10);
   EXPECT_FALSE(a->gameObject->ActiveSelf());
   EXPECT_FALSE(b->gameObject->ActiveSelf());
@@ -222,7 +223,7 @@ TEST_F(SaveMeTest, RotateModeStarsVanishWhileShownAndReturnWhenClosed) {
   Seconds(0.3f);
   EXPECT_TRUE(a->gameObject->ActiveSelf());
   EXPECT_TRUE(b->gameObject->ActiveSelf());
-  StarPool::instance = eng::CompRef<StarPool>();
+  port::PoolsStar::instance.Clear();
 }
 
 TEST_F(SaveMeTest, TheCubeSpinsOnlyWhileTheOfferRuns) {
@@ -241,9 +242,9 @@ TEST_F(SaveMeTest, TheCubeSpinsOnlyWhileTheOfferRuns) {
 }
 
 TEST_F(SaveMeTest, WithoutMusicClockOrAdvertsTheOfferStillRuns) {
-  MusicControl::instance = nullptr;
-  TimeClock::instance = nullptr;
-  AdvertControl::instance = nullptr;
+  MusicManager::instance.Clear();
+  port::TimeCount::instance.Clear();
+  port::AdsController::instance.Clear();
   Data::idTypeGame = TypeOfGame::GAME_TIME;
   offer->Show(10);
   offer->ButtonOK();

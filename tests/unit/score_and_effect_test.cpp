@@ -39,7 +39,7 @@ class ScoreAndEffectTest : public ::testing::Test {
   ScoreAndEffect* se = nullptr;
 };
 
-TEST_F(ScoreAndEffectTest, RegistersAsTheBoardsScorePopup) { EXPECT_EQ(ScorePopup::instance.get(), se); }
+TEST_F(ScoreAndEffectTest, RegistersAsTheBoardsScorePopup) { EXPECT_EQ(port::ScoreAndEffect::instance.get(), se); }
 
 TEST_F(ScoreAndEffectTest, TheLineCountPicksTheScoreAndPraisePictures) {
   struct Case {

@@ -13,7 +13,7 @@
 #include "board/data.h"
 #include "content/sounds.h"
 #include "engine/engine.h"
-#include "play/later_components.h"
+#include "play/ports.h"
 #include "screens/game_play_ui.h"
 #include "services/settings_store.h"
 #include "services/sound.h"
@@ -213,9 +213,9 @@ TEST_F(SoundTest, WithSoundOffNoEffectPlaysAndNoMusicStarts) {
     for (const auto& [name, volume] : kEffects) SoundManager::PlaySound(name, volume);
     EXPECT_TRUE(Players().empty());
     EXPECT_EQ(SoundManager::Calls().size(), kEffects.size());  // still recorded
-    MusicControl::instance->Play(1.f);
-    MusicControl::instance->PlaySave(1.f);
-    EXPECT_FALSE(MusicControl::instance->IsPlaying());
+    MusicManager::instance->Play(1.f);
+    MusicManager::instance->PlaySave(1.f);
+    EXPECT_FALSE(MusicManager::instance->IsPlaying());
     EXPECT_FALSE(Music()->IsPlaying(Music()->audioSourceSave.get()));
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(Seconds(0.5f), 0.f);
@@ -229,12 +229,12 @@ TEST_F(SoundTest, TheSoundButtonPausesTheMusicAndSwitchingOnStartsItAtOnce) {
   SettingsStore::Configure(std::string(dir) + "/settings.dat");
   content::BuildSound();
   auto* ui = eng::CreateObject("GamePlayUI")->AddComponent<GamePlayUI>();
-  MusicControl::instance->Play(1.f);
-  ASSERT_TRUE(MusicControl::instance->IsPlaying());
+  MusicManager::instance->Play(1.f);
+  ASSERT_TRUE(MusicManager::instance->IsPlaying());
 
   ui->SoundButton();
   EXPECT_EQ(Data::isSound, 0);
-  EXPECT_FALSE(MusicControl::instance->IsPlaying());
+  EXPECT_FALSE(MusicManager::instance->IsPlaying());
   EXPECT_EQ(Seconds(0.2f), 0.f);
   SoundManager::PlaySound("btn", 0.6f);
   EXPECT_TRUE(Players().empty());
@@ -242,7 +242,7 @@ TEST_F(SoundTest, TheSoundButtonPausesTheMusicAndSwitchingOnStartsItAtOnce) {
   heard.clear();
   ui->SoundButton();
   EXPECT_EQ(Data::isSound, 1);
-  EXPECT_TRUE(MusicControl::instance->IsPlaying());
+  EXPECT_TRUE(MusicManager::instance->IsPlaying());
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], std::make_pair(content::MusicBackground()->name, 1.f));
   EXPECT_GT(Seconds(0.5f), 0.f);
@@ -251,19 +251,19 @@ TEST_F(SoundTest, TheSoundButtonPausesTheMusicAndSwitchingOnStartsItAtOnce) {
 
 // The music actions of the continue offer as the offer makes them.
 void OfferOpens() {
-  MusicControl::instance->Pause();
-  MusicControl::instance->PlaySave(1.f);
+  MusicManager::instance->Pause();
+  MusicManager::instance->PlaySave(1.f);
 }
 void OfferCloses() {
-  MusicControl::instance->PauseSave();
-  MusicControl::instance->Play(1.f);
+  MusicManager::instance->PauseSave();
+  MusicManager::instance->Play(1.f);
 }
 
 TEST_F(SoundTest, TheContinueOfferSwitchesToItsTuneAndBack) {
   content::BuildSound();
   eng::AudioSource* bg = Music()->audioSourceBG.get();
   eng::AudioSource* save = Music()->audioSourceSave.get();
-  MusicControl::instance->Play(1.f);
+  MusicManager::instance->Play(1.f);
   Seconds(1.f);
   EXPECT_TRUE(Music()->IsPlaying(bg));
 
@@ -300,10 +300,10 @@ TEST_F(SoundTest, WithSoundOffTheOfferStartsNeitherTuneAndAPlayingOfferTuneStops
 
   // Sound switched off while the offer's tune plays: the switch pauses only the background.
   Data::isSound = 1;
-  MusicControl::instance->Play(1.f);
+  MusicManager::instance->Play(1.f);
   OfferOpens();
   Data::isSound = 0;
-  if (MusicControl::instance->IsPlaying()) MusicControl::instance->Pause();
+  if (MusicManager::instance->IsPlaying()) MusicManager::instance->Pause();
   EXPECT_TRUE(Music()->IsPlaying(save));
   EXPECT_GT(Seconds(0.3f), 0.f);
   OfferCloses();
@@ -392,12 +392,12 @@ TEST_F(SoundTest, ClipsAreLoadedOnceAndTheSoundObjectsSurviveSceneLoads) {
   E().scenes.LoadNow("A");
   content::CreateSoundObjects();
   PoolsSound* pool = PoolsSound::instance.get();
-  MusicControl* music = MusicControl::instance;
+  MusicManager* music = MusicManager::instance.get();
   // A scene that makes its own set again: the second pool and manager remove themselves.
   content::CreateSoundObjects();
   Frame();
   EXPECT_EQ(PoolsSound::instance.get(), pool);
-  EXPECT_EQ(MusicControl::instance, music);
+  EXPECT_EQ(MusicManager::instance.get(), music);
   EXPECT_EQ(folderLoads, 1);
 
   music->Play(1.f);
