@@ -47,7 +47,7 @@ void Cell::ResetSprite(int i, int j) {
 
 void Cell::EatEffect(int, float, int, int, bool) {
   if (!Pools::instance) return;
-  eng::Object* effect = Pools::instance->GetObjectForType(Data::idTypeGame == TypeOfGame::GAME_1010 ? "1010" : "88");
+  eng::Object* effect = Pools::instance->GetObjectForType(Data::Is1010() ? "1010" : "88");
   if (!effect) return;
   const eng::Vec3 p = gameObject->Position();
   effect->SetPosition({p.x, p.y, -4});

@@ -91,21 +91,19 @@ void Cells::BuildCells() {
     for (int j = 0; j < n; ++j) transformsCells[i][j] = cells[i][j]->gameObject;
 }
 
-bool Cells::IsSudoku() const { return Data::idTypeGame == TypeOfGame::GAME_SUDOKU; }
-
 // ---------------------------------------------------------------- rules
 
 bool Cells::IsActiveCell(int i, int j) const { return cells[i][j]->Status() != CellStatus::IN_VISIBLE; }
 
 void Cells::SetActiveCell(bool isActive, int idSprite, CellStatus status, int i, int j) {
   cells[i][j]->SetActive(isActive, idSprite, status);
-  if (Data::idTypeGame == TypeOfGame::GAME_BOMB && !isActive && port::PoolsBomb::instance)
+  if (Data::IsBomb() && !isActive && port::PoolsBomb::instance)
     for (const eng::CompRef<port::Bomb>& b : port::PoolsBomb::instance->listBomb)
       if (b && b->CheckVisible(i, j)) b->IsEat(true);
-  if (Data::idTypeGame == TypeOfGame::GAME_TIME && !isActive && port::PoolAddTime::instance)
+  if (Data::IsTime() && !isActive && port::PoolAddTime::instance)
     for (const eng::CompRef<port::TimeAdd>& t : port::PoolAddTime::instance->listAddTime)
       if (t && t->CheckVisible(i, j)) t->IsEat(true);
-  if (Data::idTypeGame == TypeOfGame::GAME_ROTATE && isActive && status == CellStatus::STAR) CreateStar(i, j);
+  if (Data::IsRotate() && isActive && status == CellStatus::STAR) CreateStar(i, j);
 }
 
 void Cells::SetActiveCells(bool isActive, int idJewel, const std::vector<BPoint>& matrix) {
@@ -127,7 +125,7 @@ void Cells::CheckAbilitySpriteCells(const std::vector<BPoint>& matrix, int idSpr
     if (full)
       for (int i = 0; i < n; ++i) cells[i][c]->ChangeSprite(idSprite, i, c);
   }
-  if (!IsSudoku()) return;
+  if (!Data::IsSudoku()) return;
   for (auto [a, b] : DistinctSquares(matrix)) {
     bool full = true;
     for (int u = 0; u < 3; ++u)
@@ -152,7 +150,7 @@ void Cells::ResetAbilitySpriteCells(const std::vector<BPoint>& matrix) {
     for (int j = 0; j < n; ++j) cells[r][j]->ResetSprite(r, j);
   for (int c : DistinctColumns(matrix))
     for (int i = 0; i < n; ++i) cells[i][c]->ResetSprite(i, c);
-  if (!IsSudoku()) return;
+  if (!Data::IsSudoku()) return;
   for (auto [a, b] : DistinctSquares(matrix))
     for (int u = 0; u < 3; ++u)
       for (int v = 0; v < 3; ++v) cells[a + u][b + v]->ResetSprite(a + u, b + v);
@@ -175,7 +173,7 @@ int Cells::CheckFullCells(const std::vector<BPoint>& matrix, int idTypeBlock) {
     ++count;
     for (int i = 0; i < n; ++i) cells[i][c]->IsAbilityEat(true);
   }
-  if (IsSudoku())
+  if (Data::IsSudoku())
     for (auto [a, b] : DistinctSquares(matrix)) {
       bool full = true;
       for (int u = 0; u < 3; ++u)
@@ -240,7 +238,7 @@ void Cells::EatCells(const std::vector<BPoint>& matrix, int /*idSprite*/) {
     for (int i = 0; i < n; ++i)
       if (cells[i][p.y]->IsAbilityEat()) EatCell(i, p.y);
   }
-  if (IsSudoku())
+  if (Data::IsSudoku())
     for (auto [a, b] : DistinctSquares(matrix))
       for (int u = 0; u < 3; ++u)
         for (int v = 0; v < 3; ++v)
@@ -278,10 +276,10 @@ std::vector<GameData::CellData> Cells::GetCellsData() const {
       if (!IsActiveCell(i, j)) continue;
       int count = 0, addTime = 0;
       // The last item on the cell in list order wins, as the saved game has room for one.
-      if (Data::idTypeGame == TypeOfGame::GAME_BOMB && port::PoolsBomb::instance)
+      if (Data::IsBomb() && port::PoolsBomb::instance)
         for (const eng::CompRef<port::Bomb>& b : port::PoolsBomb::instance->listBomb)
           if (b && b->CheckVisible(i, j)) count = b->Count();
-      if (Data::idTypeGame == TypeOfGame::GAME_TIME && port::PoolAddTime::instance)
+      if (Data::IsTime() && port::PoolAddTime::instance)
         for (const eng::CompRef<port::TimeAdd>& t : port::PoolAddTime::instance->listAddTime)
           if (t && t->CheckVisible(i, j)) addTime = t->Count();
       const Cell* c = cells[i][j];
@@ -345,14 +343,14 @@ void Cells::CreateStar(int i, int j) {
 }
 
 void Cells::SetActiveEffect(int i, int j) {
-  if (Data::idTypeGame == TypeOfGame::GAME_BOMB && port::PoolsBomb::instance)
+  if (Data::IsBomb() && port::PoolsBomb::instance)
     for (const eng::CompRef<port::Bomb>& b : Snapshot(port::PoolsBomb::instance->listBomb))
       if (b && b->CheckVisible(i, j) && port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject(b.get(), 0);
-  if (Data::idTypeGame == TypeOfGame::GAME_TIME && port::PoolAddTime::instance)
+  if (Data::IsTime() && port::PoolAddTime::instance)
     for (const eng::CompRef<port::TimeAdd>& t : Snapshot(port::PoolAddTime::instance->listAddTime))
       if (t && t->CheckVisible(i, j) && port::PoolAddTime::instance)
         port::PoolAddTime::instance->PoolObject(t.get(), kAddTimeFlyDelay);
-  if (Data::idTypeGame == TypeOfGame::GAME_ROTATE && port::PoolsStar::instance)
+  if (Data::IsRotate() && port::PoolsStar::instance)
     for (const eng::CompRef<port::StarController>& s : Snapshot(port::PoolsStar::instance->pooledObjects))
       if (s && s->IStar() == i && s->JStar() == j) s->SetInvisible(0);
 }

@@ -98,6 +98,5 @@ class Cells : public eng::SingleInstance<Cells> {
 
  private:
   void BuildCells();
-  bool IsSudoku() const;
   int N() const { return static_cast<int>(cells.size()); }
 };

@@ -34,15 +34,6 @@ int RoundHalfEven(float v) {
   return static_cast<int>(r);
 }
 
-struct ModeRow {
-  int matrixN;
-  float distanceCell, bLeft, bBot, scaleBot, scaleBlock;
-  std::array<float, 3> tray;
-  const char* keyGameData;
-  const char* keyBestScore;
-  const char* nameGame;
-};
-
 constexpr std::array<float, 3> kTray = {-2.2f, 0.f, 2.2f};
 constexpr ModeRow kGame88 = {8, 0.83f, -2.91f, -1.71f, 0.4f, 1.0f, kTray, "Zumbar2KtData0808", "Zumbar2KtBest0808", "Zumbar2Kt0808"};
 constexpr ModeRow kGameTime = {8, 0.83f, -2.91f, -1.71f, 0.4f, 1.0f, kTray, "Zumbar2KtDataTime", "Zumbar2KtBestTime", "Zumbar2KtTime"};
@@ -52,21 +43,35 @@ constexpr ModeRow kGameRotate = {8, 0.83f, -2.91f, -1.71f, 0.4f, 1.0f, {-1.4f, 0
                                  "Zumbar2KtDataRotate", "Zumbar2KtBestRotate", "Zumbar2KtRotate"};
 constexpr ModeRow kGameSudoku = {9, 0.73f, -2.92f, -1.73f, 0.4f, 0.87f, kTray, "Zumbar2KtDataSudoku", "Zumbar2KtBestSudoku", "Zumbar2KtSudoku"};
 
-const ModeRow& RowOf(TypeOfGame mode) {
-  // The order of the comparisons is the game's own; only the last row takes every other value.
-  if (mode == TypeOfGame::GAME_88) return kGame88;
-  if (mode == TypeOfGame::GAME_1010) return kGame1010;
-  if (mode == TypeOfGame::GAME_TIME) return kGameTime;
-  if (mode == TypeOfGame::GAME_BOMB) return kGameBomb;
-  if (mode == TypeOfGame::GAME_ROTATE) return kGameRotate;
-  return kGameSudoku;
-}
-
 }  // namespace
 
 std::string Data::LINK_SHARE = EnvOr("PLORVANE_LINK_SHARE", Data::DEFAULT_STORE_LINK);
 std::string Data::LINK_RATE = EnvOr("PLORVANE_LINK_RATE", Data::DEFAULT_STORE_LINK);
 std::string Data::DOMAIN = WithFinalSlash(EnvOr("PLORVANE_LEADERBOARD_URL", Data::DEFAULT_DOMAIN));
+
+TypeOfGame Data::PlayedMode(TypeOfGame stored) {
+  switch (stored) {
+    case TypeOfGame::GAME_88:
+    case TypeOfGame::GAME_TIME:
+    case TypeOfGame::GAME_1010:
+    case TypeOfGame::GAME_BOMB:
+    case TypeOfGame::GAME_ROTATE:
+      return stored;
+    default:
+      return TypeOfGame::GAME_SUDOKU;
+  }
+}
+
+const ModeRow& Data::RowOf(TypeOfGame mode) {
+  switch (PlayedMode(mode)) {
+    case TypeOfGame::GAME_88: return kGame88;
+    case TypeOfGame::GAME_TIME: return kGameTime;
+    case TypeOfGame::GAME_1010: return kGame1010;
+    case TypeOfGame::GAME_BOMB: return kGameBomb;
+    case TypeOfGame::GAME_ROTATE: return kGameRotate;
+    default: return kGameSudoku;
+  }
+}
 
 void Data::Init() {
   const ModeRow& row = RowOf(idTypeGame);
@@ -109,7 +114,7 @@ void Data::InitStatic() {
   countHelpSudoku = SettingsStore::GetInt(KEY_HELP_SUDOKU, 0);
   ALLOW_RATE = SettingsStore::GetBool(KEY_ALLOW_RATE, true);
   idTypeGame = static_cast<TypeOfGame>(SettingsStore::GetInt(KEY_ID_TYPE_GAME, 0));
-  isTutorial = countHelp <= 5;
+  isTutorial = countHelp < COUNT_HELP_DONE;
 }
 
 void Data::ResetStatic() {

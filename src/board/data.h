@@ -21,6 +21,22 @@ enum class TypeOfGame : int32_t {
   GAME_SUDOKU = 13,
 };
 
+// One row of the mode table: the board geometry, the tray and the keys a mode plays with.
+struct ModeRow {
+  // Board size N (N rows, N columns).
+  int matrixN;
+  // Distance between neighbouring cell centres, world x of column 0, world y of row 0 (world units).
+  float distanceCell, bLeft, bBot;
+  // Scale of a resting tray piece, and of everything drawn at cell size relative to 8x8.
+  float scaleBot, scaleBlock;
+  // World x of the tray slots 0, 1, 2.
+  std::array<float, 3> tray;
+  // Settings-store keys of the saved game and the best score, and the leaderboard board id.
+  const char* keyGameData;
+  const char* keyBestScore;
+  const char* nameGame;
+};
+
 // One leaderboard table as the leaderboard client will fill it; it holds nothing until that
 // client exists, and Data only keeps three of them.
 struct RankTable {};
@@ -132,6 +148,8 @@ class Data {
   static constexpr float DISTANCE_EFFECT = 0.1f;
   // Settings-store key of countHelp.
   static inline const std::string KEY_HELP = "Zumbar2KtHelp";
+  // countHelp once the first tutorial has ended; it runs while countHelp is below.
+  static constexpr int COUNT_HELP_DONE = 6;
   // Settings-store key of countHelpTime.
   static inline const std::string KEY_HELP_TIME = "Zumbar2KtHelpTime";
   // Settings-store key of countHelpBomb.
@@ -149,6 +167,22 @@ class Data {
   static constexpr const char* DEFAULT_STORE_LINK = "https://plorvane.example/store";
   // Leaderboard base address when no deployment sets one: the local server.
   static constexpr const char* DEFAULT_DOMAIN = "http://127.0.0.1:8080/";
+
+  // --- the mode being played. Every part of the game asks these rather than comparing
+  // idTypeGame itself, so that the rule "any value but the five other modes plays as Block
+  // Sudoku" (0 and values from a damaged settings file included) holds everywhere at once.
+
+  // The mode idTypeGame plays as: itself for the six modes, GAME_SUDOKU for any other value.
+  static TypeOfGame PlayedMode() { return PlayedMode(idTypeGame); }
+  static TypeOfGame PlayedMode(TypeOfGame stored);
+  static bool Is88() { return PlayedMode() == TypeOfGame::GAME_88; }
+  static bool Is1010() { return PlayedMode() == TypeOfGame::GAME_1010; }
+  static bool IsTime() { return PlayedMode() == TypeOfGame::GAME_TIME; }
+  static bool IsBomb() { return PlayedMode() == TypeOfGame::GAME_BOMB; }
+  static bool IsRotate() { return PlayedMode() == TypeOfGame::GAME_ROTATE; }
+  static bool IsSudoku() { return PlayedMode() == TypeOfGame::GAME_SUDOKU; }
+  // The mode table row mode plays with.
+  static const ModeRow& RowOf(TypeOfGame mode);
 
   // --- operations
 

@@ -42,9 +42,14 @@ Pictures& Made() {
 // Draws the next missing picture; false when there was none.
 bool MakeNext() {
   Pictures& a = Made();
-  if (!a.b88) return a.b88 = art::Board(8, 0.83f, 0.2f, 128), true;
-  if (!a.b99) return a.b99 = art::Board(9, 0.73f, 0.2f, 128), true;
-  if (!a.b1010) return a.b1010 = art::Board(10, 0.66f, 0.2f, 128), true;
+  // One picture per board size, drawn to the cell spacing its modes play with.
+  auto board = [](TypeOfGame mode) {
+    const ModeRow& row = Data::RowOf(mode);
+    return art::Board(row.matrixN, row.distanceCell, 0.2f, 128);
+  };
+  if (!a.b88) return a.b88 = board(TypeOfGame::GAME_88), true;
+  if (!a.b99) return a.b99 = board(TypeOfGame::GAME_SUDOKU), true;
+  if (!a.b1010) return a.b1010 = board(TypeOfGame::GAME_1010), true;
   if (!a.trayShadow) {
     a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
     a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),

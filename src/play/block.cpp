@@ -10,6 +10,7 @@
 #include "engine/tween.h"
 #include "play/ports.h"
 #include "play/manager.h"
+#include "play/tutorial.h"
 #include "services/my_resources.h"
 #include "services/pools.h"
 #include "services/sound_manager.h"
@@ -28,8 +29,6 @@ const eng::Color kDim = eng::Color::Bytes(120, 120, 120, 255);
 
 int Nearest(float v) { return static_cast<int>(std::nearbyint(v)); }  // halves to even
 
-bool Mode(TypeOfGame t) { return Data::idTypeGame == t; }
-bool RotateTutorial() { return Data::isTutorial && Mode(TypeOfGame::GAME_ROTATE); }
 
 Cells* Board() { return Cells::instance.get(); }
 PoolsCellShadown* Shadows() { return PoolsCellShadown::instance.get(); }
@@ -154,30 +153,7 @@ bool Block::CheckAbilitiInMatrixBlock(int i, int j) const {
     return true;
   }
   // Each tutorial step accepts its piece at one prepared cell only.
-  auto at = [i, j](int r, int c) { return i == r && j == c; };
-  switch (Data::idTypeGame) {
-    case TypeOfGame::GAME_88:
-      if (Data::countHelp == 0) return at(3, 2);
-      if (Data::countHelp == 1) return at(5, 4);
-      if (Data::countHelp == 2 || Data::countHelp == 3) return at(4, 3);
-      return true;
-    case TypeOfGame::GAME_TIME:
-      return Data::countHelpTime == 2 ? at(3, 2) : true;
-    case TypeOfGame::GAME_BOMB:
-      return Data::countHelpBomb == 1 ? at(5, 4) : true;
-    case TypeOfGame::GAME_ROTATE:
-      if (Data::countHelpRotate == 1) return at(4, 3);
-      if (Data::countHelpRotate == 4) return false;
-      if (Data::countHelpRotate == 5) return at(2, 4);
-      return true;
-    case TypeOfGame::GAME_1010:
-      return true;
-    case TypeOfGame::GAME_SUDOKU:
-    default:  // every other value is played as Block Sudoku
-      if (Data::countHelpSudoku == 0 || Data::countHelpSudoku == 2 || Data::countHelpSudoku == 3) return at(4, 3);
-      if (Data::countHelpSudoku == 1) return at(3, 4);
-      return true;
-  }
+  return tutorial::AcceptsDropAt(i, j);
 }
 
 void Block::SetTransform(eng::Vec3 pos, eng::Vec3 scale) {
@@ -209,7 +185,7 @@ void Block::SetSprites() {
 
 void Block::SetColors(bool isVisible_) {
   // While the rotate tutorial explains its items every piece is shown dimmed.
-  if (RotateTutorial() && (Data::countHelpRotate == 0 || Data::countHelpRotate == 2)) isVisible_ = false;
+  if (tutorial::DimsEveryPiece()) isVisible_ = false;
   isVisible = isVisible_;
   for (eng::Sprite* s : sprsBlockFront)
     if (s) s->color = isVisible ? kBright : kDim;
@@ -303,7 +279,7 @@ void Block::Down(eng::Vec2 touch) {
 }
 
 void Block::Drag(eng::Vec2 touch) {
-  if (RotateTutorial() && Data::countHelpRotate != 1 && Data::countHelpRotate != 5) return;
+  if (!tutorial::AllowsDrag()) return;
   if (Data::isPauseGame) {
     BackToTray(-2.f);
     return;
@@ -332,10 +308,10 @@ void Block::Up() {
   }
   Manager* m = Ctrl();
   if (RotateMarkerShown()) {
-    if (RotateTutorial()) {
-      if (Data::countHelpRotate == 5 && m) m->SetGuilHand(true);
-      if (Data::countHelpRotate != 4) return;
-      Data::countHelpRotate = 5;
+    if (Data::isTutorial && Data::IsRotate()) {
+      if (Data::countHelpRotate == tutorial::kRotateDropTurned && m) m->SetGuilHand(true);
+      if (Data::countHelpRotate != tutorial::kRotateTurn) return;
+      Data::countHelpRotate = tutorial::kRotateDropTurned;
       if (m) m->SetGuilHand(true);
     }
     Rotate();
@@ -356,7 +332,7 @@ void Block::Up() {
     const float s = Data::SCALE_BOT;
     SetTransform(eng::Vec3{SlotX(), posY, -4.f}, eng::Vec3{s, s, s});
     SetColors(isVisible);
-    if (Mode(TypeOfGame::GAME_ROTATE) && Data::countRotate <= 0 && m) m->CheckAbilitiContinue();
+    if (Data::IsRotate() && Data::countRotate <= 0 && m) m->CheckAbilitiContinue();
   }
   ScaleChild(0.9f);
 }
@@ -404,7 +380,8 @@ void Block::Rotate() {
     SetMatrix();
     if (Manager* m = Ctrl()) {
       m->CheckAbilitiBlock(this);
-      if (RotateTutorial() && Data::countHelpRotate == 5) m->CheckAbilitiContinue();
+      if (Data::isTutorial && Data::IsRotate() && Data::countHelpRotate == tutorial::kRotateDropTurned)
+        m->CheckAbilitiContinue();
     }
   });
   // The squares turn the other way so their faces stay upright.

@@ -89,9 +89,10 @@ class Manager : public eng::SingleInstance<Manager> {
   void Awake() override;
   // The start-up sequence.
   void Start() override;
-  // The input step.
+  // The input step (manager_input.cpp).
   void Update() override;
-  // Advert side first, then save the game on pause / reopen the game-over panel on resume.
+  // Advert side first, then save the game on pause / reopen the game-over panel on resume
+  // (manager_save.cpp).
   void OnApplicationPause(bool paused) override;
 
   // --- start-up and tray (manager_start.cpp)
@@ -126,6 +127,14 @@ class Manager : public eng::SingleInstance<Manager> {
   void ResetGame(bool isNow);
   // New game in the same scene from the game-over panel.
   void ResetStart();
+  // The game-over panel's replay button: clears the board and starts a new game.
+  void RePlayButton();
+  // The pause panel's replay button: a new game, the saved game deleted.
+  void ResetButton();
+  // A resume control: unpauses and closes pop-ups.
+  void ResumeButton();
+  // Tweens the pause button back to scale 1 over 0.2 s when it is not.
+  void ResetButtonPause();
   // The world x of tray slot s (0 to 2).
   static float SlotX(int s);
 
@@ -170,14 +179,6 @@ class Manager : public eng::SingleInstance<Manager> {
   void SetTxtEnd(bool isActive, bool isNoMove);
   // Bomb Mode countdown after each drop; a bomb that explodes ends the game.
   void CheckBomb();
-  // New game from the game-over panel.
-  void RePlayButton();
-  // New game from the pause menu.
-  void ResetButton();
-  // A resume control: unpauses and closes pop-ups.
-  void ResumeButton();
-  // Tweens the pause button back to scale 1 over 0.2 s when it is not.
-  void ResetButtonPause();
   // Takes a higher best (points) reported by the leaderboard server.
   void SynchronizedBestScore(int best);
   // Hands score and bestScore to the game-over panel.
@@ -198,10 +199,18 @@ class Manager : public eng::SingleInstance<Manager> {
   // Why data cannot be restored in the current mode and catalogue ("" when it can).
   std::string CheckGameData(const GameData& data) const;
 
-  // --- tutorial guide (forwards to the guide when one exists)
+  // --- tutorial (manager_tutorial.cpp; the rules themselves are in tutorial.h)
 
   // Refreshes the guide, showing the hand when isActive.
   void SetGuilHand(bool isActive);
+  // At scene start: switches on the played mode's own tutorial when it was never finished
+  // (and plays a normal game while the game has no guide to run it).
+  void StartTutorial();
+  // LoadScene during a tutorial: the step's prepared board, or the player's game for the first
+  // tutorial's pause-panel steps.
+  void LoadTutorialScene();
+  // CheckAndCreateBlocks during a tutorial: the next step's board instead of a deal.
+  void RefillTutorial();
 
  private:
   eng::Camera& Cam() const;

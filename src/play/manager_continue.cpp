@@ -1,5 +1,5 @@
-// The play controller's continue check, continue offer, game-over sequence, bomb explosion,
-// application pause and resume, the two replay actions and the best-score writes.
+// The play controller's continue check, continue offer, game-over sequence, bomb explosion
+// and the best-score writes.
 #include <cmath>
 
 #include "board/board_items.h"
@@ -16,8 +16,6 @@
 #include "services/sound_manager.h"
 
 namespace {
-
-bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
 
 // The best score is written, and the snapshot dropped, together and at once: a game that has
 // ended must not be resumable after a restart, and its best must not be lost.
@@ -90,7 +88,7 @@ void Manager::CheckAbilitiContinue() {
   }
   if (fitting >= 2) return;
 
-  if (Is(TypeOfGame::GAME_ROTATE) && Data::countRotate > 0) {
+  if (Data::IsRotate() && Data::countRotate > 0) {
     for (auto& b : tray) {
       if (!b) continue;
       Block* copy = CreateBlock(b->id, 0, 0, false);
@@ -147,7 +145,7 @@ void Manager::CheckEndVideo() {
 
 void Manager::SaveMeEat() {
   Data::isGameOver = false;
-  if (Is(TypeOfGame::GAME_BOMB) && port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject();
+  if (Data::IsBomb() && port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject();
   const int last = Data::MATRIX_N - 6;
   const int x = eng::E().random.Range(0, last);
   const int y = eng::E().random.Range(0, last);
@@ -157,8 +155,8 @@ void Manager::SaveMeEat() {
 void Manager::GameOverFunction() {
   Data::isGameOver = true;
   Data::isPauseGame = true;
-  if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
-  if (Is(TypeOfGame::GAME_ROTATE) && port::ButtonRotate::instance) port::ButtonRotate::instance->ResetRotate();
+  if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
+  if (Data::IsRotate() && port::ButtonRotate::instance) port::ButtonRotate::instance->ResetRotate();
   if (Cells::instance) Cells::instance->ResetUnique();
   countStep = 0;
   SoundManager::PlaySound("over", 0.6f);
@@ -187,8 +185,8 @@ void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
   eng::Object* label = spriteEnd->gameObject;
   if (isActive) {
     size_t picture = 0;
-    if (!(isNoMove || Is(TypeOfGame::GAME_88) || Is(TypeOfGame::GAME_1010) || Is(TypeOfGame::GAME_ROTATE)))
-      picture = Is(TypeOfGame::GAME_TIME) ? 1 : 2;
+    if (!(isNoMove || Data::Is88() || Data::Is1010() || Data::IsRotate()))
+      picture = Data::IsTime() ? 1 : 2;
     if (MyResources::instance && picture < MyResources::instance->endsName.size())
       spriteEnd->picture = MyResources::instance->endsName[picture];
     label->SetActive(true);
@@ -205,7 +203,7 @@ void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
 }
 
 void Manager::CheckBomb() {
-  if (!Is(TypeOfGame::GAME_BOMB) || !Cells::instance) return;
+  if (!Data::IsBomb() || !Cells::instance) return;
   if (!Cells::instance->CheckExplose()) return;
   Data::isPauseGame = true;
   Data::isGameOver = true;
@@ -215,65 +213,6 @@ void Manager::CheckBomb() {
     SetTxtEnd(true, false);
     After(1.f, [this] { GameOverFunction(); });
   });
-}
-
-void Manager::OnApplicationPause(bool paused) {
-  if (port::AdsController::instance) port::AdsController::instance->OnApplicationPause(paused);
-  if (paused) {
-    if (!Data::isGameOver) SaveGameData();
-    if (blockTouched) {
-      blockTouched->ResetPosition();
-      blockTouched = eng::CompRef<Block>();
-      isBlockTouched = false;
-    }
-    if (isHighScore && port::DataServer::instance) port::DataServer::instance->Request(4, false);
-    return;
-  }
-  if (Data::isViewVideo) {
-    CheckEndVideo();
-  } else if (Data::idPopup != 7 && Data::isGameOver && port::GameOver::instance &&
-             !port::GameOver::instance->IsActive()) {
-    port::GameOver::instance->SetActive(true, isHighScore, bestScore);
-  }
-}
-
-void Manager::RePlayButton() {
-  if (spriteEnd) {
-    spriteEnd->gameObject->SetActive(false);
-    spriteEnd->gameObject->localScale = {1.5f, 1.5f, 1.5f};
-  }
-  ResetBlock();
-  if (PoolsBlockEnd::instance) PoolsBlockEnd::instance->PoolObject();
-  eng::tween::CompleteAll();
-  if (Cells::instance) Cells::instance->ResetCells();
-  Data::idPopup = 0;
-  Data::isPauseGame = false;
-  Data::isGameOver = false;
-  countStep = 0;
-  ResetStart();
-  if (Data::ALLOW_RATE && eng::E().random.Range(0, 99) < 30 && port::Rate::instance)
-    port::Rate::instance->SetActive(true);
-}
-
-void Manager::ResetButton() {
-  Data::isPauseGame = false;
-  Data::isGameOver = false;
-  Data::countRotate = 0;
-  isSaveMe = false;
-  SettingsStore::DeleteKey(Data::KEY_GAME_DATA);
-  SettingsStore::Flush();
-  const bool cleared = Cells::instance && Cells::instance->EatCells();
-  ResetGame(!cleared);
-  if (Cells::instance) Cells::instance->ResetUnique();
-}
-
-void Manager::ResumeButton() {
-  Data::isPauseGame = false;
-  Data::idPopup = 0;
-}
-
-void Manager::ResetButtonPause() {
-  if (buttonPause && !(buttonPause->localScale == eng::Vec3::One())) eng::tween::Scale(buttonPause.get(), 1.f, 0.2f);
 }
 
 void Manager::SynchronizedBestScore(int best) {

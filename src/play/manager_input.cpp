@@ -8,6 +8,7 @@
 #include "engine/hit.h"
 #include "play/block.h"
 #include "play/ports.h"
+#include "play/tutorial.h"
 #include "play/manager.h"
 #include "screens/game_play_ui.h"
 #include "services/sound_manager.h"
@@ -16,31 +17,11 @@ namespace {
 
 bool TagHas(const eng::Object* o, const char* part) { return o->tag.find(part) != std::string::npos; }
 
-bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
-
 // Colliders may sit on a square rather than on the piece's root.
 Block* BlockOf(eng::Object* o) {
   for (; o; o = o->Parent())
     if (auto* b = o->GetComponent<Block>()) return b;
   return nullptr;
-}
-
-// The tutorial states in which a tray piece may be picked up.
-bool TutorialAllowsPiece() {
-  switch (Data::idTypeGame) {
-    case TypeOfGame::GAME_88:
-      return Data::countHelp < 4;
-    case TypeOfGame::GAME_TIME:
-      return Data::countHelpTime > 1;
-    case TypeOfGame::GAME_BOMB:
-      return Data::countHelpBomb > 0;
-    case TypeOfGame::GAME_ROTATE:
-      return Data::countHelpRotate == 1 || Data::countHelpRotate == 4 || Data::countHelpRotate == 5;
-    case TypeOfGame::GAME_1010:
-      return false;
-    default:
-      return true;  // Block Sudoku
-  }
 }
 
 void SettingClick() {
@@ -142,7 +123,7 @@ void Manager::Down(eng::Vec2 posDown) {
         ButtonResponse(hit, 1.f);
         if (hud) hud->MenuButton();
       }
-    } else if (Data::idPopup == 1 && Data::countHelp > 5) {
+    } else if (Data::idPopup == 1 && !tutorial::FirstRunning()) {
       SettingClick();
     }
     return;
@@ -150,7 +131,7 @@ void Manager::Down(eng::Vec2 posDown) {
 
   if (TagHas(hit, "ButtonSetting")) {
     if (Data::isTutorial) {
-      if (!(Is(TypeOfGame::GAME_88) && Data::countHelp >= 4)) return;
+      if (!tutorial::FirstTeachesPause()) return;
       Data::countHelp += 1;
       SetGuilHand(false);
     }
@@ -158,14 +139,14 @@ void Manager::Down(eng::Vec2 posDown) {
     SettingClick();
   } else if (TagHas(hit, "buttonRotate")) {
     if (Data::isTutorial) {
-      if (Data::countHelpRotate != 3) return;
-      Data::countHelpRotate = 4;
+      if (Data::countHelpRotate != tutorial::kRotateButton) return;
+      Data::countHelpRotate = tutorial::kRotateTurn;
       SetGuilHand(true);
     }
     isButtonRotateTouched = true;
     if (port::ButtonRotate::instance) port::ButtonRotate::instance->Down();
   } else if (TagHas(hit, "Block")) {
-    if (Data::isTutorial && !TutorialAllowsPiece()) return;
+    if (Data::isTutorial && !tutorial::AllowsPiece()) return;
     Block* block = BlockOf(hit);
     if (!block) return;
     isBlockTouched = true;
@@ -217,7 +198,7 @@ void Manager::SetScore(int points) {
 }
 
 void Manager::CreateBomb() {
-  if (!Is(TypeOfGame::GAME_BOMB)) return;
+  if (!Data::IsBomb()) return;
   countStep += 1;
   if (countStep >= 5 && Cells::instance && Cells::instance->SetActiveBomb()) {
     SoundManager::PlaySound("boomActive", 1.f);
@@ -226,7 +207,7 @@ void Manager::CreateBomb() {
 }
 
 void Manager::CreateAddTime() {
-  if (!Is(TypeOfGame::GAME_TIME)) return;
+  if (!Data::IsTime()) return;
   const int r = eng::E().random.Range(1, 999);
   if (r % 100 < 20) {
     const int seconds = eng::E().random.Range(1, 4);

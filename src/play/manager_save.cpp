@@ -1,5 +1,6 @@
 // The play controller's saved game: writing and restoring the mode's snapshot, the tutorial
-// boards in the same format, and the board-authoring file.
+// boards in the same format, the board-authoring file, and the application's pause (which
+// saves) and resume.
 #include <string>
 
 #include "board/cells.h"
@@ -7,6 +8,7 @@
 #include "play/block.h"
 #include "play/game_data.h"
 #include "play/ports.h"
+#include "play/tutorial.h"
 #include "play/manager.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -15,25 +17,8 @@
 
 namespace {
 
-bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
-
 // The piece catalogue holds ids 0 to 44.
 constexpr int kCatalogueSize = 45;
-
-std::string HelpPath() {
-  switch (Data::idTypeGame) {
-    case TypeOfGame::GAME_88:
-      return "Help/help_start_" + std::to_string(Data::countHelp);
-    case TypeOfGame::GAME_TIME:
-      return "HelpTime/help_start_" + std::to_string(Data::countHelpTime);
-    case TypeOfGame::GAME_BOMB:
-      return "HelpBomb/help_start_" + std::to_string(Data::countHelpBomb);
-    case TypeOfGame::GAME_ROTATE:
-      return "HelpRotate/help_start_" + std::to_string(Data::countHelpRotate);
-    default:
-      return "HelpSudoku/help_start_" + std::to_string(Data::countHelpSudoku);
-  }
-}
 
 }  // namespace
 
@@ -44,8 +29,8 @@ GameData Manager::MakeGameData() const {
   d.countRotate = Data::countRotate;
   d.countStep = countStep;
   d.isSaveMe = isSaveMe;
-  d.countTimeLeft = Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance ? port::TimeCount::instance->CountTimeLeft() : 0.f;
-  d.countLoad = Is(TypeOfGame::GAME_ROTATE) && port::ButtonRotate::instance ? port::ButtonRotate::instance->GetCountLoad() : 0;
+  d.countTimeLeft = Data::IsTime() && port::TimeCount::instance ? port::TimeCount::instance->CountTimeLeft() : 0.f;
+  d.countLoad = Data::IsRotate() && port::ButtonRotate::instance ? port::ButtonRotate::instance->GetCountLoad() : 0;
   for (const auto& b : blocks)
     if (b) d.blocks.push_back(b->GetBlockData());  // a held piece is saved with its tray slot
   return d;
@@ -80,16 +65,16 @@ void Manager::ApplyCells(const GameData& data) {
   if (!Cells::instance) return;
   for (const auto& c : data.cells) {
     Cells::instance->SetActiveCell(true, c.idSprite, static_cast<CellStatus>(c.status), c.i, c.j);
-    if (Is(TypeOfGame::GAME_BOMB) && c.status == static_cast<int>(CellStatus::BOMB))
+    if (Data::IsBomb() && c.status == static_cast<int>(CellStatus::BOMB))
       Cells::instance->CreateBomb(c.i, c.j, c.count);
-    if (Is(TypeOfGame::GAME_TIME) && c.status == static_cast<int>(CellStatus::BONUS_TIME))
+    if (Data::IsTime() && c.status == static_cast<int>(CellStatus::BONUS_TIME))
       Cells::instance->CreateAddTime(c.i, c.j, c.addTime);
   }
 }
 
 void Manager::LoadGameData() {
   contentLoaded_ = true;
-  if (Data::countHelp <= 5) SetGuilHand(true);
+  if (tutorial::FirstRunning()) SetGuilHand(true);
   bestScore = SettingsStore::GetInt(Data::KEY_BEST_SCORE, 0);
   if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
 
@@ -108,7 +93,7 @@ void Manager::LoadGameData() {
 
   if (!data) {
     SpawBlock(3);
-    if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
+    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
   } else {
     SetScore(data->score);
     ApplyCells(*data);
@@ -117,11 +102,11 @@ void Manager::LoadGameData() {
       Block* block = CreateBlock(b.id, b.idPosInBot, b.idTypeJewel, false);
       if (!block) continue;
       blocks.emplace_back(block);
-      if (Is(TypeOfGame::GAME_ROTATE) && b.idParentStar != -1) block->SetStar(b.idParentStar);
+      if (Data::IsRotate() && b.idParentStar != -1) block->SetStar(b.idParentStar);
     }
-    if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, data->countTimeLeft);
-    if (Is(TypeOfGame::GAME_BOMB)) countStep = data->countStep;
-    if (Is(TypeOfGame::GAME_ROTATE) && port::ButtonRotate::instance)
+    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, data->countTimeLeft);
+    if (Data::IsBomb()) countStep = data->countStep;
+    if (Data::IsRotate() && port::ButtonRotate::instance)
       port::ButtonRotate::instance->SetData(data->countRotate, data->countLoad);
   }
   CheckAbilitiContinue();
@@ -129,7 +114,7 @@ void Manager::LoadGameData() {
 
 void Manager::ReadFile() {
   contentLoaded_ = true;
-  const std::string path = HelpPath();
+  const std::string path = tutorial::BoardPath();
   const std::string file = plat::Current().resourceDir + "/" + path + ".json";
   std::string text;
   std::optional<GameData> data;
@@ -160,4 +145,24 @@ void Manager::SaveFile(const std::string& name) {
   const std::string path = plat::Current().dataDir + "/" + name + ".json";
   std::string error;
   if (!plat::files::WriteFileAtomic(path, ToJson(d), &error)) plat::Log("Board not written: " + error);
+}
+
+void Manager::OnApplicationPause(bool paused) {
+  if (port::AdsController::instance) port::AdsController::instance->OnApplicationPause(paused);
+  if (paused) {
+    if (!Data::isGameOver) SaveGameData();
+    if (blockTouched) {
+      blockTouched->ResetPosition();
+      blockTouched = eng::CompRef<Block>();
+      isBlockTouched = false;
+    }
+    if (isHighScore && port::DataServer::instance) port::DataServer::instance->Request(4, false);
+    return;
+  }
+  if (Data::isViewVideo) {
+    CheckEndVideo();
+  } else if (Data::idPopup != 7 && Data::isGameOver && port::GameOver::instance &&
+             !port::GameOver::instance->IsActive()) {
+    port::GameOver::instance->SetActive(true, isHighScore, bestScore);
+  }
 }

@@ -1,5 +1,5 @@
-// The play controller from creation to the first move: start-up, the deal, the tray and the
-// two new-game paths that stay in the scene.
+// The play controller from creation to the first move: start-up, the deal, the tray, and the
+// new-game paths that stay in the scene with the buttons that start them.
 #include <string>
 
 #include "board/cells.h"
@@ -12,27 +12,12 @@
 #include "platform/platform.h"
 #include "screens/game_play_ui.h"
 #include "services/my_resources.h"
+#include "services/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
 #include "services/sound.h"
 
 namespace {
-
-// Everything other than the five named modes is played as Block Sudoku (as Data::Init does).
-bool IsSudoku() {
-  switch (Data::idTypeGame) {
-    case TypeOfGame::GAME_88:
-    case TypeOfGame::GAME_TIME:
-    case TypeOfGame::GAME_1010:
-    case TypeOfGame::GAME_BOMB:
-    case TypeOfGame::GAME_ROTATE:
-      return false;
-    default:
-      return true;
-  }
-}
-
-bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
 
 int StoredBest() { return SettingsStore::GetInt(Data::KEY_BEST_SCORE, 0); }
 
@@ -72,36 +57,17 @@ void Manager::Start() {
   if (port::GamePlayUI::instance) port::GamePlayUI::instance->SetStatesSound();
 
   if (sprBGBoardGame && MyResources::instance) {
-    if (Is(TypeOfGame::GAME_1010))
+    if (Data::Is1010())
       sprBGBoardGame->picture = MyResources::instance->board1010;
-    else if (IsSudoku())
+    else if (Data::IsSudoku())
       sprBGBoardGame->picture = MyResources::instance->board99;
   }
 
-  if (Is(TypeOfGame::GAME_TIME)) {
-    if (Data::countHelpTime == 0) {
-      Data::isTutorial = true;
-      if (port::TimeCount::instance) {
-        port::TimeCount::instance->SetActive(true, 120.f);
-        port::TimeCount::instance->PauseTime(true);
-      }
-    }
-  } else if (Is(TypeOfGame::GAME_BOMB)) {
-    if (Data::countHelpBomb == 0) Data::isTutorial = true;
-  } else if (Is(TypeOfGame::GAME_ROTATE)) {
+  if (Data::IsRotate()) {
     if (boardRotate) boardRotate->SetActive(true);
     if (shadownBot) shadownBot->SetActive(false);
-    if (Data::countHelpRotate == 0) Data::isTutorial = true;
-  } else if (IsSudoku()) {
-    if (Data::countHelpSudoku == 0) Data::isTutorial = true;
   }
-  // A tutorial without its guide would leave the player facing fixed drop cells and gated
-  // touches with nothing to explain them; play an ordinary game instead, for this run only
-  // (the help counters are not touched, so the tutorial runs once it exists).
-  if (Data::isTutorial && !port::TutorialGuide::instance) {
-    plat::Log("Tutorial guide not available: playing a normal game instead of the tutorial");
-    Data::isTutorial = false;
-  }
+  StartTutorial();
 
   blocks.clear();
   score = 0;
@@ -138,7 +104,7 @@ float Manager::EffectIn() {
 void Manager::SetTitleGame() {
   for (auto& t : listTitle)
     if (t) t->SetActive(false);
-  const int index = static_cast<int>(Data::idTypeGame) - 8;
+  const int index = static_cast<int>(Data::PlayedMode()) - 8;
   if (index < 0 || index >= static_cast<int>(listTitle.size()) || !listTitle[static_cast<size_t>(index)]) return;
   eng::Object* title = listTitle[static_cast<size_t>(index)].get();
   const float top = botTopBar ? botTopBar->Position().y : 0.f;
@@ -150,22 +116,12 @@ void Manager::SetTitleGame() {
 }
 
 void Manager::LoadScene() {
-  if (!Data::isTutorial) {
-    LoadGameData();
-    BlocksIn();
+  if (Data::isTutorial) {
+    LoadTutorialScene();
     return;
   }
-  if (Is(TypeOfGame::GAME_88) && Data::countHelp > 3) {
-    LoadGameData();
-    BlocksIn();
-  } else if (Is(TypeOfGame::GAME_TIME)) {
-    SetGuilHand(true);  // its board is read at the first tap
-    BlocksIn();
-  } else {
-    ReadFile();
-    SetGuilHand(true);
-    BlocksIn();
-  }
+  LoadGameData();
+  BlocksIn();
 }
 
 void Manager::LoadScene(float timeDelay) {
@@ -173,13 +129,13 @@ void Manager::LoadScene(float timeDelay) {
 }
 
 bool Manager::IsBlockBig(int id) {
-  if (IsSudoku()) return id >= 33 && id <= 43;
+  if (Data::IsSudoku()) return id >= 33 && id <= 43;
   return id == 3;
 }
 
 int Manager::GeBlockID() {
   auto& rnd = eng::E().random;
-  if (!IsSudoku()) {
+  if (!Data::IsSudoku()) {
     if (score < 3000) return rnd.Range(0, 11);
     if (score < 5000) return rnd.Range(0, 12);
     return rnd.Range(0, 13);
@@ -237,7 +193,7 @@ Block* Manager::CreateBlock(int id, int idPosInBot, int idTypeJewel, bool isEnab
   block->idPosInBot = idPosInBot;
   block->idSprite = idTypeJewel;
   block->SetSprites();
-  if (isEnableCreateStar && Is(TypeOfGame::GAME_ROTATE) && eng::E().random.Range(0, 99) < 50) block->SetStar(true);
+  if (isEnableCreateStar && Data::IsRotate() && eng::E().random.Range(0, 99) < 50) block->SetStar(true);
   return block;
 }
 
@@ -245,23 +201,8 @@ void Manager::CheckAndCreateBlocks(Block* block, int countSpaw) {
   RemoveBlock(block);
   if (Data::isGameOver) return;
   if (Data::isTutorial) {
-    if (Is(TypeOfGame::GAME_88)) {
-      if (Data::countHelp < 4) {
-        ReadFile();
-        SetGuilHand(true);
-        BlocksIn();
-      } else {
-        LoadScene();
-      }
-    } else if (Is(TypeOfGame::GAME_ROTATE)) {
-      ReadFile();
-      BlocksIn();
-    } else if (IsSudoku()) {
-      ReadFile();
-      SetGuilHand(true);
-      BlocksIn();
-    }
-  } else if (Is(TypeOfGame::GAME_TIME) || Is(TypeOfGame::GAME_BOMB)) {
+    RefillTutorial();
+  } else if (Data::IsTime() || Data::IsBomb()) {
     if (blocks.empty()) {
       SpawBlock(3);
     } else {
@@ -321,8 +262,8 @@ void Manager::ResetGame(bool isNow) {
     CheckAbilitiContinue();
     if (Cells::instance) Cells::instance->ResetEffect();
     BlocksIn();
-    if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
-    if (Is(TypeOfGame::GAME_ROTATE) && port::ButtonRotate::instance) port::ButtonRotate::instance->ResetRotate();
+    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
+    if (Data::IsRotate() && port::ButtonRotate::instance) port::ButtonRotate::instance->ResetRotate();
   };
   if (isNow) {
     finish();
@@ -343,9 +284,44 @@ void Manager::ResetStart() {
   SpawBlock(3);
   CheckAbilitiContinue();
   BlocksIn();
-  if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
+  if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
 }
 
-void Manager::SetGuilHand(bool isActive) {
-  if (port::TutorialGuide::instance) port::TutorialGuide::instance->SetGuilHand(isActive);
+void Manager::RePlayButton() {
+  if (spriteEnd) {
+    spriteEnd->gameObject->SetActive(false);
+    spriteEnd->gameObject->localScale = {1.5f, 1.5f, 1.5f};
+  }
+  ResetBlock();
+  if (PoolsBlockEnd::instance) PoolsBlockEnd::instance->PoolObject();
+  eng::tween::CompleteAll();
+  if (Cells::instance) Cells::instance->ResetCells();
+  Data::idPopup = 0;
+  Data::isPauseGame = false;
+  Data::isGameOver = false;
+  countStep = 0;
+  ResetStart();
+  if (Data::ALLOW_RATE && eng::E().random.Range(0, 99) < 30 && port::Rate::instance)
+    port::Rate::instance->SetActive(true);
+}
+
+void Manager::ResetButton() {
+  Data::isPauseGame = false;
+  Data::isGameOver = false;
+  Data::countRotate = 0;
+  isSaveMe = false;
+  SettingsStore::DeleteKey(Data::KEY_GAME_DATA);
+  SettingsStore::Flush();
+  const bool cleared = Cells::instance && Cells::instance->EatCells();
+  ResetGame(!cleared);
+  if (Cells::instance) Cells::instance->ResetUnique();
+}
+
+void Manager::ResumeButton() {
+  Data::isPauseGame = false;
+  Data::idPopup = 0;
+}
+
+void Manager::ResetButtonPause() {
+  if (buttonPause && !(buttonPause->localScale == eng::Vec3::One())) eng::tween::Scale(buttonPause.get(), 1.f, 0.2f);
 }

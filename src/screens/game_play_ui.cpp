@@ -21,8 +21,6 @@ constexpr float kButtonOpenScale = 0.87f;
 // Half the width of the bar's background at scale 1, in world units.
 constexpr float kBarHalfWidth = 3.6f;
 
-bool IsTime() { return Data::idTypeGame == TypeOfGame::GAME_TIME; }
-
 void ResetPauseButton() {
   if (Manager::instance) Manager::instance->ResetButtonPause();
 }
@@ -106,7 +104,7 @@ void GamePlayUI::SetActive(bool isActive) {
           if (Data::isTutorial && Manager::instance) Manager::instance->SetGuilHand(true);
         });
     }
-    if (IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
+    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
   } else {
     for (const eng::ObjRef& b : {btMusic, btReplay, btRank, btMenu})
       if (b) eng::tween::Scale(b.get(), 0.f, 0.7f).SetEase(eng::Ease::InBack);
@@ -121,7 +119,7 @@ void GamePlayUI::SetActive(bool isActive) {
             Data::idPopup = 0;
             ResetPauseButton();
           });
-    if (IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(false);
+    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(false);
   }
 }
 
@@ -153,9 +151,9 @@ void GamePlayUI::RankButton() {
 
 void GamePlayUI::MenuButton() {
   if (Data::isTutorial) {
-    Data::countHelp = 6;
+    Data::countHelp = Data::COUNT_HELP_DONE;
     if (Manager::instance) Manager::instance->SetGuilHand(false);
-    SettingsStore::SetInt(Data::KEY_HELP, 6);
+    SettingsStore::SetInt(Data::KEY_HELP, Data::COUNT_HELP_DONE);
     SettingsStore::Flush();
     Data::isTutorial = false;
   }

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool Is(TypeOfGame t) { return Data::idTypeGame == t; }
-
 // Hides or shows every star on the Rotate Mode board.
 void SetStarsActive(bool active) {
   port::PoolsStar* pool = port::PoolsStar::instance.get();
@@ -44,8 +42,8 @@ void SaveMe::Pulse(std::function<void()> done) {
 }
 
 void SaveMe::Show(int /*score*/) {
-  if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
-  if (Is(TypeOfGame::GAME_ROTATE)) SetStarsActive(false);
+  if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
+  if (Data::IsRotate()) SetStarsActive(false);
   if (MusicManager::instance) {
     MusicManager::instance->Pause();
     MusicManager::instance->PlaySave(1.f);
@@ -60,7 +58,7 @@ void SaveMe::Show(int /*score*/) {
 
 void SaveMe::Hide() {
   isActive = false;
-  if (Is(TypeOfGame::GAME_TIME) && port::TimeCount::instance) port::TimeCount::instance->PauseTime(false);
+  if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(false);
   if (MusicManager::instance) {
     MusicManager::instance->PauseSave();
     MusicManager::instance->Play(1.f);
@@ -70,7 +68,7 @@ void SaveMe::Hide() {
   Pulse([this] {
     if (imageShadow) imageShadow->gameObject->SetActive(false);
     if (Frame) Frame->gameObject->SetActive(false);
-    if (Is(TypeOfGame::GAME_ROTATE)) SetStarsActive(true);
+    if (Data::IsRotate()) SetStarsActive(true);
   });
   Data::idPopup = 0;
 }
