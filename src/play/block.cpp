@@ -17,8 +17,6 @@
 
 namespace {
 
-// Height of a held piece above the finger, in world units.
-constexpr float kLift = 2.6f;
 // Duration of the pick-up and fly-back tweens, in seconds.
 constexpr float kMoveTime = 0.1f;
 // Distance the finger must travel before a tap on an armed piece becomes a drag (world units).
@@ -268,7 +266,7 @@ void Block::Down(eng::Vec2 touch) {
     if (Manager* m = Ctrl()) m->SetGuilHand(false);
   if (!armed) {
     eng::tween::Scale(mTranform, Data::SCALE_MOVE, kMoveTime);
-    eng::tween::Move(mTranform, {touch.x, touch.y + kLift, mTranform->Position().z}, kMoveTime).OnComplete([this] {
+    eng::tween::Move(mTranform, {touch.x, touch.y + Block::LIFT, mTranform->Position().z}, kMoveTime).OnComplete([this] {
       isEffectMove = true;
     });
     ScaleChild(0.82f);
@@ -286,14 +284,14 @@ void Block::Drag(eng::Vec2 touch) {
   }
   if (!RotateMarkerShown()) {
     if (!isEffectMove) return;  // the pick-up tween is still running
-    mTranform->SetPosition({touch.x, touch.y + kLift, -5.f});
+    mTranform->SetPosition({touch.x, touch.y + Block::LIFT, -5.f});
     SetMove();
     return;
   }
   const float dx = touch.x - touchDown.x, dy = touch.y - touchDown.y, dz = touchDown.z;
   if (std::sqrt(dx * dx + dy * dy + dz * dz) > kTapSlop && !isEffectMove) {
     eng::tween::Scale(mTranform, Data::SCALE_MOVE, kMoveTime);
-    eng::tween::Move(mTranform, {touch.x, touch.y + kLift, mTranform->Position().z}, kMoveTime).OnComplete([this] {
+    eng::tween::Move(mTranform, {touch.x, touch.y + Block::LIFT, mTranform->Position().z}, kMoveTime).OnComplete([this] {
       isEffectMove = true;
     });
     if (Manager* m = Ctrl()) m->RotateBlocks(false);

@@ -17,6 +17,9 @@
 // by their place in the hierarchy.
 class Block : public eng::Behaviour {
  public:
+  // Height of a held piece above the finger, in world units.
+  static constexpr float LIFT = 2.6f;
+
   // Index of the piece's template in the catalogue; saved with the game.
   int id = 0;
   // The squares; child 0 is the anchor whose cell is the piece's board position.

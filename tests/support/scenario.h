@@ -98,7 +98,7 @@ class Game {
   static eng::Vec2 FingerFor(const Block& b, int i, int j) {
     const eng::Vec3 local = b.trans[0]->localPosition;
     const eng::Vec3 cell = Data::MatrixToPos(i, j);
-    return Screen({cell.x - local.x * Data::SCALE_MOVE, cell.y - local.y * Data::SCALE_MOVE - 2.6f, 0});
+    return Screen({cell.x - local.x * Data::SCALE_MOVE, cell.y - local.y * Data::SCALE_MOVE - Block::LIFT, 0});
   }
 
   // Drags the piece in tray slot to put its anchor on cell (i, j), and lets the drop play.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -909,6 +911,55 @@ TEST_F(CellsTest, StarsArePlacedOnFilledStarCellsAndFlyWhenCleared) {
   // A plain square makes no star.
   Fill(0, 0);
   EXPECT_EQ(stars->pooledObjects.size(), 1u);
+}
+
+// ---------------------------------------------------------------- stored mode values
+
+// Whatever number the settings file holds, the game plays the mode that number stands for, and
+// every part agrees on it: a value that names no mode (none chosen yet, a newer build's mode, a
+// damaged file) is Block Sudoku in the board's size, its pieces, its keys and its clearing rules.
+TEST_F(CellsTest, EveryStoredModeValuePlaysOneModeEverywhere) {
+  struct Case {
+    int stored;
+    TypeOfGame plays;
+  };
+  const std::vector<Case> cases = {
+      {0, TypeOfGame::GAME_SUDOKU},  {7, TypeOfGame::GAME_SUDOKU},       {8, TypeOfGame::GAME_88},
+      {9, TypeOfGame::GAME_TIME},    {10, TypeOfGame::GAME_1010},        {11, TypeOfGame::GAME_BOMB},
+      {12, TypeOfGame::GAME_ROTATE}, {13, TypeOfGame::GAME_SUDOKU},      {14, TypeOfGame::GAME_SUDOKU},
+      {-5, TypeOfGame::GAME_SUDOKU}, {INT_MAX, TypeOfGame::GAME_SUDOKU},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored mode " + std::to_string(c.stored));
+    SetUp();  // a fresh scene for each value
+    const bool sudoku = c.plays == TypeOfGame::GAME_SUDOKU;
+    Build(static_cast<TypeOfGame>(c.stored));
+    EXPECT_EQ(static_cast<int>(Data::idTypeGame), c.stored) << "the stored value itself is kept";
+    EXPECT_EQ(Data::PlayedMode(), c.plays);
+    // Board and keys: the played mode's row of the mode table.
+    const ModeRow& row = Data::RowOf(c.plays);
+    EXPECT_EQ(Data::MATRIX_N, row.matrixN);
+    EXPECT_EQ(static_cast<int>(board->cells.size()), row.matrixN);
+    EXPECT_EQ(Data::KEY_GAME_DATA, row.keyGameData);
+    EXPECT_EQ(Data::KEY_BEST_SCORE, row.keyBestScore);
+    EXPECT_EQ(Data::NAME_GAME, std::optional<std::string>(row.nameGame));
+    // Pieces: Block Sudoku deals from its own part of the catalogue, with its own big pieces.
+    EXPECT_EQ(Manager::IsBlockBig(33), sudoku);
+    EXPECT_EQ(Manager::IsBlockBig(3), !sudoku);
+    for (int k = 0; k < 20; ++k) {
+      const int id = manager->GeBlockID();
+      EXPECT_EQ(id >= 14, sudoku) << "piece " << id;
+    }
+    // Clearing: a full 3x3 square counts only in Block Sudoku.
+    std::vector<BPoint> square;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) square.emplace_back(i, j, 1);
+    EXPECT_EQ(Drop(square, 1), sudoku ? 1 : 0);
+    EXPECT_EQ(FilledCount(), sudoku ? 0 : 9);
+    // The mode questions agree with one another: exactly one of them is true.
+    const int yes = Data::Is88() + Data::Is1010() + Data::IsTime() + Data::IsBomb() + Data::IsRotate() + Data::IsSudoku();
+    EXPECT_EQ(yes, 1);
+  }
 }
 
 }  // namespace

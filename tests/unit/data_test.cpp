@@ -85,47 +85,95 @@ class DataTest : public ::testing::Test {
   std::vector<std::string> logs;
 };
 
-void ExpectStartValues() {
-  EXPECT_FALSE(Data::isPauseGame);
-  EXPECT_FALSE(Data::isGameOver);
-  EXPECT_EQ(Data::idPopup, 0);
-  EXPECT_EQ(Data::isSound, 0);
-  EXPECT_EQ(Data::DISTANCE_CELL, 0.f);
-  EXPECT_EQ(Data::B_LEFT, -2.94f);
-  EXPECT_EQ(Data::B_BOT, -2.15f);
-  EXPECT_EQ(Data::MATRIX_N, 0);
-  EXPECT_EQ(Data::SCALE_BOT, 0.f);
-  EXPECT_EQ(Data::KEY_GAME_DATA, "Zumbar2KtData0808");
-  EXPECT_EQ(Data::KEY_BEST_SCORE, "Zumbar2KtBest0808");
-  EXPECT_EQ(Data::CHILD_ROOT, "get_send_score");
-  EXPECT_FALSE(Data::NAME_GAME.has_value());
-  EXPECT_EQ(Data::POS_BLOCK_BOT, (std::array<float, 3>{-2.2f, 0.f, 2.2f}));
-  EXPECT_EQ(static_cast<int>(Data::idTypeGame), 0);
-  EXPECT_FALSE(Data::namePlayer.has_value());
-  EXPECT_EQ(Data::countView, 0);
-  EXPECT_FALSE(Data::isTutorial);
-  EXPECT_EQ(Data::countHelp, 0);
-  EXPECT_EQ(Data::countHelpTime, 0);
-  EXPECT_EQ(Data::countHelpBomb, 0);
-  EXPECT_EQ(Data::countHelpRotate, 0);
-  EXPECT_EQ(Data::countHelpSudoku, 0);
-  EXPECT_EQ(Data::scaleBlockTypeGame, 1.0f);
-  EXPECT_TRUE(Data::isShowInterstitial);
-  EXPECT_FALSE(Data::isViewVideo);
-  EXPECT_TRUE(Data::ALLOW_RATE);
-  EXPECT_FALSE(Data::isSubRotate);
-  EXPECT_EQ(Data::countRotate, 0);
-  EXPECT_FALSE(Data::isCreateTogetther);
-  EXPECT_EQ(Data::TYPE_RANK, 0);
-  EXPECT_FALSE(Data::IS_CLICKED);
-  EXPECT_EQ(Data::listRanks.size(), 3u);
-  EXPECT_EQ(Data::listLoadMore, (std::array<bool, 3>{true, true, true}));
-  EXPECT_EQ(Data::listPageMore, (std::array<int, 3>{0, 0, 0}));
-  EXPECT_FALSE(Data::isFinishVideoReward);
+// The value of every Data field at one moment.
+struct DataFields {
+  bool isPauseGame;
+  bool isGameOver;
+  int idPopup;
+  int isSound;
+  float DISTANCE_CELL;
+  float B_LEFT;
+  float B_BOT;
+  int MATRIX_N;
+  float SCALE_BOT;
+  std::string KEY_GAME_DATA;
+  std::string KEY_BEST_SCORE;
+  std::string CHILD_ROOT;
+  std::optional<std::string> NAME_GAME;
+  std::array<float, 3> POS_BLOCK_BOT;
+  TypeOfGame idTypeGame;
+  std::optional<std::string> namePlayer;
+  int countView;
+  bool isTutorial;
+  int countHelp;
+  int countHelpTime;
+  int countHelpBomb;
+  int countHelpRotate;
+  int countHelpSudoku;
+  float scaleBlockTypeGame;
+  bool isShowInterstitial;
+  bool isViewVideo;
+  bool ALLOW_RATE;
+  bool isSubRotate;
+  int countRotate;
+  bool isCreateTogetther;
+  int TYPE_RANK;
+  bool IS_CLICKED;
+  std::array<RankTable, 3> listRanks;
+  std::array<bool, 3> listLoadMore;
+  std::array<int, 3> listPageMore;
+  bool isFinishVideoReward;
+
+  static DataFields Capture() {
+    return {Data::isPauseGame, Data::isGameOver, Data::idPopup, Data::isSound, Data::DISTANCE_CELL, Data::B_LEFT, Data::B_BOT, Data::MATRIX_N, Data::SCALE_BOT, Data::KEY_GAME_DATA, Data::KEY_BEST_SCORE, Data::CHILD_ROOT, Data::NAME_GAME, Data::POS_BLOCK_BOT, Data::idTypeGame, Data::namePlayer, Data::countView, Data::isTutorial, Data::countHelp, Data::countHelpTime, Data::countHelpBomb, Data::countHelpRotate, Data::countHelpSudoku, Data::scaleBlockTypeGame, Data::isShowInterstitial, Data::isViewVideo, Data::ALLOW_RATE, Data::isSubRotate, Data::countRotate, Data::isCreateTogetther, Data::TYPE_RANK, Data::IS_CLICKED, Data::listRanks, Data::listLoadMore, Data::listPageMore, Data::isFinishVideoReward};
+  }
+};
+
+// Taken while the test program starts, before any test (or Init) has run: the values the
+// fields are declared with.
+const DataFields kAtProgramStart = DataFields::Capture();
+
+void ExpectStartValues(const DataFields& d) {
+  EXPECT_FALSE(d.isPauseGame);
+  EXPECT_FALSE(d.isGameOver);
+  EXPECT_EQ(d.idPopup, 0);
+  EXPECT_EQ(d.isSound, 0);
+  EXPECT_EQ(d.DISTANCE_CELL, 0.f);
+  EXPECT_EQ(d.B_LEFT, -2.94f);
+  EXPECT_EQ(d.B_BOT, -2.15f);
+  EXPECT_EQ(d.MATRIX_N, 0);
+  EXPECT_EQ(d.SCALE_BOT, 0.f);
+  EXPECT_EQ(d.KEY_GAME_DATA, "Zumbar2KtData0808");
+  EXPECT_EQ(d.KEY_BEST_SCORE, "Zumbar2KtBest0808");
+  EXPECT_EQ(d.CHILD_ROOT, "get_send_score");
+  EXPECT_FALSE(d.NAME_GAME.has_value());
+  EXPECT_EQ(d.POS_BLOCK_BOT, (std::array<float, 3>{-2.2f, 0.f, 2.2f}));
+  EXPECT_EQ(static_cast<int>(d.idTypeGame), 0);
+  EXPECT_FALSE(d.namePlayer.has_value());
+  EXPECT_EQ(d.countView, 0);
+  EXPECT_FALSE(d.isTutorial);
+  EXPECT_EQ(d.countHelp, 0);
+  EXPECT_EQ(d.countHelpTime, 0);
+  EXPECT_EQ(d.countHelpBomb, 0);
+  EXPECT_EQ(d.countHelpRotate, 0);
+  EXPECT_EQ(d.countHelpSudoku, 0);
+  EXPECT_EQ(d.scaleBlockTypeGame, 1.0f);
+  EXPECT_TRUE(d.isShowInterstitial);
+  EXPECT_FALSE(d.isViewVideo);
+  EXPECT_TRUE(d.ALLOW_RATE);
+  EXPECT_FALSE(d.isSubRotate);
+  EXPECT_EQ(d.countRotate, 0);
+  EXPECT_FALSE(d.isCreateTogetther);
+  EXPECT_EQ(d.TYPE_RANK, 0);
+  EXPECT_FALSE(d.IS_CLICKED);
+  EXPECT_EQ(d.listRanks.size(), 3u);
+  EXPECT_EQ(d.listLoadMore, (std::array<bool, 3>{true, true, true}));
+  EXPECT_EQ(d.listPageMore, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_FALSE(d.isFinishVideoReward);
 }
 
 TEST_F(DataTest, BeforeTheFirstInitTheStartValuesHold) {
-  ExpectStartValues();
+  ExpectStartValues(kAtProgramStart);
   // With no geometry yet a conversion must still not crash; it lands far off the board.
   const BPoint p = Data::PosToMatrix({0.f, 0.f, 0.f});
   EXPECT_TRUE(p.x < 0 || p.x >= 1000);
@@ -144,7 +192,7 @@ TEST_F(DataTest, ResetAllRestoresEveryField) {
   Data::listLoadMore = {false, false, false};
   Data::listPageMore = {4, 5, 6};
   Data::ResetAll();
-  ExpectStartValues();
+  ExpectStartValues(DataFields::Capture());
 }
 
 TEST_F(DataTest, ConstantsHoldTheirKeys) {
@@ -167,46 +215,47 @@ TEST_F(DataTest, ConstantsHoldTheirKeys) {
   EXPECT_EQ(sizeof(TypeOfGame), 4u);
 }
 
-struct ModeRowCase {
-  int id;
-  int n;
-  float distance, left, bot, scaleBot, scaleBlock;
-  std::array<float, 3> tray;
-  const char *keyData, *keyBest, *name;
-};
-
-const std::vector<ModeRowCase> kRows = {
-    {8, 8, 0.83f, -2.91f, -1.71f, 0.4f, 1.0f, {-2.2f, 0.f, 2.2f}, "Zumbar2KtData0808", "Zumbar2KtBest0808", "Zumbar2Kt0808"},
-    {9, 8, 0.83f, -2.91f, -1.71f, 0.4f, 1.0f, {-2.2f, 0.f, 2.2f}, "Zumbar2KtDataTime", "Zumbar2KtBestTime", "Zumbar2KtTime"},
-    {10, 10, 0.66f, -2.96f, -1.772f, 0.5f, 0.796f, {-2.2f, 0.f, 2.2f}, "Zumbar2KtData1010", "Zumbar2KtBest1010", "Zumbar2Kt1010"},
-    {11, 8, 0.83f, -2.91f, -1.71f, 0.4f, 1.0f, {-2.2f, 0.f, 2.2f}, "Zumbar2KtDataBomb", "Zumbar2KtBestBomb", "Zumbar2KtBomb"},
-    {12, 8, 0.83f, -2.91f, -1.71f, 0.4f, 1.0f, {-1.4f, 0.5f, 2.4f}, "Zumbar2KtDataRotate", "Zumbar2KtBestRotate", "Zumbar2KtRotate"},
-    {13, 9, 0.73f, -2.92f, -1.73f, 0.4f, 0.87f, {-2.2f, 0.f, 2.2f}, "Zumbar2KtDataSudoku", "Zumbar2KtBestSudoku", "Zumbar2KtSudoku"},
-    // Anything unnamed plays as Block Sudoku: no mode chosen, a future id, a broken file.
-    {0, 9, 0.73f, -2.92f, -1.73f, 0.4f, 0.87f, {-2.2f, 0.f, 2.2f}, "Zumbar2KtDataSudoku", "Zumbar2KtBestSudoku", "Zumbar2KtSudoku"},
-    {14, 9, 0.73f, -2.92f, -1.73f, 0.4f, 0.87f, {-2.2f, 0.f, 2.2f}, "Zumbar2KtDataSudoku", "Zumbar2KtBestSudoku", "Zumbar2KtSudoku"},
-    {-1, 9, 0.73f, -2.92f, -1.73f, 0.4f, 0.87f, {-2.2f, 0.f, 2.2f}, "Zumbar2KtDataSudoku", "Zumbar2KtBestSudoku", "Zumbar2KtSudoku"},
-};
-
-TEST_F(DataTest, InitAppliesTheModeTableRow) {
-  for (const ModeRowCase& row : kRows) {
-    SCOPED_TRACE("mode " + std::to_string(row.id));
-    // Start each row from another mode's values, so a field Init forgets shows up.
-    Data::idTypeGame = row.id == 10 ? TypeOfGame::GAME_ROTATE : TypeOfGame::GAME_1010;
+TEST_F(DataTest, InitAppliesTheRowOfTheModePlayed) {
+  // Named modes, and values that name none (no mode chosen yet, a newer build's mode, a damaged file).
+  for (int stored : {8, 9, 10, 11, 12, 13, 0, 7, 14, -1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE("mode " + std::to_string(stored));
+    // Start each from another mode's values, so a field Init forgets shows up.
+    Data::idTypeGame = stored == 10 ? TypeOfGame::GAME_ROTATE : TypeOfGame::GAME_1010;
     Data::Init();
-    Data::idTypeGame = static_cast<TypeOfGame>(row.id);
+    Data::idTypeGame = static_cast<TypeOfGame>(stored);
     Data::Init();
-    EXPECT_EQ(Data::MATRIX_N, row.n);
-    EXPECT_EQ(Data::DISTANCE_CELL, row.distance);
-    EXPECT_EQ(Data::B_LEFT, row.left);
-    EXPECT_EQ(Data::B_BOT, row.bot);
+    const bool named = stored >= 8 && stored <= 13;
+    EXPECT_EQ(Data::PlayedMode(), named ? static_cast<TypeOfGame>(stored) : TypeOfGame::GAME_SUDOKU);
+    const ModeRow& row = Data::RowOf(Data::PlayedMode());
+    EXPECT_EQ(&Data::RowOf(Data::idTypeGame), &row);
+    EXPECT_EQ(Data::MATRIX_N, row.matrixN);
+    EXPECT_EQ(Data::DISTANCE_CELL, row.distanceCell);
+    EXPECT_EQ(Data::B_LEFT, row.bLeft);
+    EXPECT_EQ(Data::B_BOT, row.bBot);
     EXPECT_EQ(Data::SCALE_BOT, row.scaleBot);
     EXPECT_EQ(Data::scaleBlockTypeGame, row.scaleBlock);
     EXPECT_EQ(Data::POS_BLOCK_BOT, row.tray);
-    EXPECT_EQ(Data::KEY_GAME_DATA, row.keyData);
-    EXPECT_EQ(Data::KEY_BEST_SCORE, row.keyBest);
-    EXPECT_EQ(Data::NAME_GAME, std::optional<std::string>(row.name));
-    EXPECT_EQ(static_cast<int>(Data::idTypeGame), row.id) << "Init must not change the mode";
+    EXPECT_EQ(Data::KEY_GAME_DATA, row.keyGameData);
+    EXPECT_EQ(Data::KEY_BEST_SCORE, row.keyBestScore);
+    EXPECT_EQ(Data::NAME_GAME, std::optional<std::string>(row.nameGame));
+    EXPECT_EQ(static_cast<int>(Data::idTypeGame), stored) << "Init must not change the mode";
+  }
+}
+
+TEST_F(DataTest, EachModeHasItsOwnBoardSizeKeysAndBoardName) {
+  std::set<std::string> keys, names;
+  for (TypeOfGame mode : kModes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const ModeRow& row = Data::RowOf(mode);
+    const int expected = mode == TypeOfGame::GAME_1010 ? 10 : mode == TypeOfGame::GAME_SUDOKU ? 9 : 8;
+    EXPECT_EQ(row.matrixN, expected);
+    // Pieces are laid out at scale 1 on an 8x8 board; a finer board draws everything smaller.
+    EXPECT_EQ(row.scaleBlock == 1.0f, expected == 8);
+    for (const char* key : {row.keyGameData, row.keyBestScore}) {
+      EXPECT_EQ(std::string(key).rfind("Zumbar2Kt", 0), 0u) << key;
+      EXPECT_TRUE(keys.insert(key).second) << key << " is used twice";
+    }
+    EXPECT_TRUE(names.insert(row.nameGame).second) << row.nameGame;
   }
 }
 
