@@ -97,11 +97,11 @@ bool Cells::IsActiveCell(int i, int j) const { return cells[i][j]->Status() != C
 
 void Cells::SetActiveCell(bool isActive, int idSprite, CellStatus status, int i, int j) {
   cells[i][j]->SetActive(isActive, idSprite, status);
-  if (Data::IsBomb() && !isActive && port::PoolsBomb::instance)
-    for (const eng::CompRef<port::Bomb>& b : port::PoolsBomb::instance->listBomb)
+  if (Data::IsBomb() && !isActive)
+    for (const eng::CompRef<port::Bomb>& b : port::PoolsBomb::Any().listBomb)
       if (b && b->CheckVisible(i, j)) b->IsEat(true);
-  if (Data::IsTime() && !isActive && port::PoolAddTime::instance)
-    for (const eng::CompRef<port::TimeAdd>& t : port::PoolAddTime::instance->listAddTime)
+  if (Data::IsTime() && !isActive)
+    for (const eng::CompRef<port::TimeAdd>& t : port::PoolAddTime::Any().listAddTime)
       if (t && t->CheckVisible(i, j)) t->IsEat(true);
   if (Data::IsRotate() && isActive && status == CellStatus::STAR) CreateStar(i, j);
 }
@@ -226,8 +226,7 @@ void Cells::SetLabelScore(const std::vector<BPoint>& matrix, int count, int idTy
   if (k < 1) return;
   // The praise sound belongs to the score as well, so it plays even with no pop-up to show.
   const int score = GetScore(count);
-  if (port::ScoreAndEffect::instance)
-    port::ScoreAndEffect::instance->SetActive(count, idTypeBlock, {sumX / k, sumY / k, -3}, score);
+  port::ScoreAndEffect::Any().SetActive(count, idTypeBlock, {sumX / k, sumY / k, -3}, score);
 }
 
 void Cells::EatCells(const std::vector<BPoint>& matrix, int /*idSprite*/) {
@@ -276,11 +275,11 @@ std::vector<GameData::CellData> Cells::GetCellsData() const {
       if (!IsActiveCell(i, j)) continue;
       int count = 0, addTime = 0;
       // The last item on the cell in list order wins, as the saved game has room for one.
-      if (Data::IsBomb() && port::PoolsBomb::instance)
-        for (const eng::CompRef<port::Bomb>& b : port::PoolsBomb::instance->listBomb)
+      if (Data::IsBomb())
+        for (const eng::CompRef<port::Bomb>& b : port::PoolsBomb::Any().listBomb)
           if (b && b->CheckVisible(i, j)) count = b->Count();
-      if (Data::IsTime() && port::PoolAddTime::instance)
-        for (const eng::CompRef<port::TimeAdd>& t : port::PoolAddTime::instance->listAddTime)
+      if (Data::IsTime())
+        for (const eng::CompRef<port::TimeAdd>& t : port::PoolAddTime::Any().listAddTime)
           if (t && t->CheckVisible(i, j)) addTime = t->Count();
       const Cell* c = cells[i][j];
       list.emplace_back(i, j, c->IdSprite(), static_cast<int>(c->Status()), count, addTime);
@@ -296,8 +295,8 @@ void Cells::ResetCells() {
       cells[i][j]->Reset();
       cells[i][j]->Clear();
     }
-  if (port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject();
-  if (port::PoolAddTime::instance) port::PoolAddTime::instance->PoolObject();
+  port::PoolsBomb::Any().PoolObject();
+  port::PoolAddTime::Any().PoolObject();
 }
 
 // ---------------------------------------------------------------- previews, markers, items and effects
@@ -335,23 +334,21 @@ void Cells::ResetUnique() {
 
 void Cells::CreateStar(int i, int j) {
   cells[i][j]->Status(CellStatus::STAR);
-  if (!port::PoolsStar::instance) return;
-  port::StarController* star = port::PoolsStar::instance->GetStar();
+  port::StarController* star = port::PoolsStar::Any().GetStar();
   if (!star) return;
   const eng::Vec3 local = transformsCells[i][j]->localPosition;
   star->SetTranform({local.x, local.y, local.z - 0.3f}, i, j);
 }
 
 void Cells::SetActiveEffect(int i, int j) {
-  if (Data::IsBomb() && port::PoolsBomb::instance)
-    for (const eng::CompRef<port::Bomb>& b : Snapshot(port::PoolsBomb::instance->listBomb))
-      if (b && b->CheckVisible(i, j) && port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject(b.get(), 0);
-  if (Data::IsTime() && port::PoolAddTime::instance)
-    for (const eng::CompRef<port::TimeAdd>& t : Snapshot(port::PoolAddTime::instance->listAddTime))
-      if (t && t->CheckVisible(i, j) && port::PoolAddTime::instance)
-        port::PoolAddTime::instance->PoolObject(t.get(), kAddTimeFlyDelay);
-  if (Data::IsRotate() && port::PoolsStar::instance)
-    for (const eng::CompRef<port::StarController>& s : Snapshot(port::PoolsStar::instance->pooledObjects))
+  if (Data::IsBomb())
+    for (const eng::CompRef<port::Bomb>& b : Snapshot(port::PoolsBomb::Any().listBomb))
+      if (b && b->CheckVisible(i, j)) port::PoolsBomb::Any().PoolObject(b.get(), 0);
+  if (Data::IsTime())
+    for (const eng::CompRef<port::TimeAdd>& t : Snapshot(port::PoolAddTime::Any().listAddTime))
+      if (t && t->CheckVisible(i, j)) port::PoolAddTime::Any().PoolObject(t.get(), kAddTimeFlyDelay);
+  if (Data::IsRotate())
+    for (const eng::CompRef<port::StarController>& s : Snapshot(port::PoolsStar::Any().pooledObjects))
       if (s && s->IStar() == i && s->JStar() == j) s->SetInvisible(0);
 }
 
@@ -385,8 +382,7 @@ bool Cells::SetActiveBomb() {
 }
 
 void Cells::CreateBomb(int i, int j, int count) {
-  if (!port::PoolsBomb::instance) return;
-  port::Bomb* bomb = port::PoolsBomb::instance->GetObjectForType();
+  port::Bomb* bomb = port::PoolsBomb::Any().GetObjectForType();
   if (!bomb) return;
   const eng::Vec3 local = transformsCells[i][j]->localPosition;
   bomb->SetTranform({local.x, local.y, local.z + 0.3f}, i, j);
@@ -395,8 +391,7 @@ void Cells::CreateBomb(int i, int j, int count) {
 }
 
 bool Cells::CheckExplose() {
-  if (!port::PoolsBomb::instance) return false;
-  const std::vector<eng::CompRef<port::Bomb>> bombs = Snapshot(port::PoolsBomb::instance->listBomb);
+  const std::vector<eng::CompRef<port::Bomb>> bombs = Snapshot(port::PoolsBomb::Any().listBomb);
   for (auto it = bombs.rbegin(); it != bombs.rend(); ++it) {
     port::Bomb* bomb = it->get();
     if (!bomb || bomb->IsEat()) continue;
@@ -431,10 +426,9 @@ void Cells::CreateAddTime(int i, int j, int time) {
 }
 
 void Cells::CheckAddTime() {
-  if (!port::PoolAddTime::instance) return;
   // Walks the list as it was at the tick: an item expiring here leaves the live list, and
   // the one after it must still be counted down.
-  for (const eng::CompRef<port::TimeAdd>& ref : Snapshot(port::PoolAddTime::instance->listAddTime)) {
+  for (const eng::CompRef<port::TimeAdd>& ref : Snapshot(port::PoolAddTime::Any().listAddTime)) {
     port::TimeAdd* item = ref.get();
     if (!item || item->IsEat()) continue;
     if (Data::isTutorial && item->Count() < 6) return;
@@ -444,7 +438,7 @@ void Cells::CheckAddTime() {
     Cell* c = cells[item->IAddTime()][item->JAddTime()];
     c->Status(CellStatus::VISIBLE);
     c->ChangeColor(eng::Color::White());
-    if (port::PoolAddTime::instance) port::PoolAddTime::instance->PoolObject(item, 0);
+    port::PoolAddTime::Any().PoolObject(item, 0);
   }
 }
 

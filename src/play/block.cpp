@@ -315,7 +315,7 @@ void Block::Up() {
     Rotate();
     // One arming of the rotate button costs one charge however many taps follow.
     if (!Data::isSubRotate) {
-      if (port::ButtonRotate::instance) port::ButtonRotate::instance->SetCountRotate(-1);
+      port::ButtonRotate::Any().SetCountRotate(-1);
       Data::isSubRotate = true;
     }
   } else if (SetMove(), CheckAbilitiInMatrixBlock(bPointFirst.x, bPointFirst.y)) {
@@ -354,7 +354,7 @@ void Block::Drop() {
   }
   if (m) m->CheckBomb();
   if (Data::isTutorial) {
-    if (port::TutorialGuide::instance) port::TutorialGuide::instance->AfterDrop();
+    port::TutorialGuide::Any().AfterDrop();
   } else if (m) {
     m->CheckAndCreateBlocks(this, 3);
   }

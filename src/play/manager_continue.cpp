@@ -127,7 +127,7 @@ void Manager::ShowSaveMe() {
   StoreBestAndDropSnapshot(bestScore);
   Data::isGameOver = true;
   isSaveMe = true;
-  if (port::SaveMe::instance) port::SaveMe::instance->Show(score);
+  port::SaveMe::Any().Show(score);
 }
 
 void Manager::CheckEndVideo() {
@@ -145,7 +145,7 @@ void Manager::CheckEndVideo() {
 
 void Manager::SaveMeEat() {
   Data::isGameOver = false;
-  if (Data::IsBomb() && port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject();
+  if (Data::IsBomb()) port::PoolsBomb::Any().PoolObject();
   const int last = Data::MATRIX_N - 6;
   const int x = eng::E().random.Range(0, last);
   const int y = eng::E().random.Range(0, last);
@@ -155,29 +155,29 @@ void Manager::SaveMeEat() {
 void Manager::GameOverFunction() {
   Data::isGameOver = true;
   Data::isPauseGame = true;
-  if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
-  if (Data::IsRotate() && port::ButtonRotate::instance) port::ButtonRotate::instance->ResetRotate();
+  if (Data::IsTime()) port::TimeCount::Any().PauseTime(true);
+  if (Data::IsRotate()) port::ButtonRotate::Any().ResetRotate();
   if (Cells::instance) Cells::instance->ResetUnique();
   countStep = 0;
   SoundManager::PlaySound("over", 0.6f);
-  if (port::GameOver::instance) port::GameOver::instance->ResetScore();
+  port::GameOver::Any().ResetScore();
   StoreBestAndDropSnapshot(bestScore);
   if (Cells::instance) Cells::instance->GameOverEffect();
   // Stars: the star pool offers no remove-all yet; its stars are left to the scene's end.
-  if (port::PoolsBomb::instance) port::PoolsBomb::instance->PoolObject();
-  if (port::PoolAddTime::instance) port::PoolAddTime::instance->PoolObject();
+  port::PoolsBomb::Any().PoolObject();
+  port::PoolAddTime::Any().PoolObject();
   if (PoolsCellShadown::instance) PoolsCellShadown::instance->PoolObject();
   After(2.5f, [this] {
     SetTxtEnd(false, false);
     Data::idPopup = 2;
     if (port::AdsController::Any().IsLoadedInterstitial() && Data::isShowInterstitial) {
-      port::AdsController::instance->ShowInterstitial();
+      port::AdsController::Any().ShowInterstitial();
       return;  // the panel opens when the application resumes
     }
     Data::isShowInterstitial = true;
-    if (port::GameOver::instance) port::GameOver::instance->SetActive(true, isHighScore, bestScore);
+    port::GameOver::Any().SetActive(true, isHighScore, bestScore);
   });
-  if (isHighScore && port::DataServer::instance) port::DataServer::instance->Request(4, false);
+  if (isHighScore) port::DataServer::Any().Request(4, false);
 }
 
 void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
@@ -221,7 +221,6 @@ void Manager::SynchronizedBestScore(int best) {
 }
 
 void Manager::EffectScore() {
-  if (!port::GameOver::instance) return;
-  port::GameOver::instance->SetScore(score);
-  port::GameOver::instance->SetBest(bestScore);
+  port::GameOver::Any().SetScore(score);
+  port::GameOver::Any().SetBest(bestScore);
 }

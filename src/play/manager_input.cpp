@@ -25,7 +25,7 @@ Block* BlockOf(eng::Object* o) {
 }
 
 void SettingClick() {
-  if (port::GamePlayUI::instance) port::GamePlayUI::instance->SettingClick();
+  port::GamePlayUI::Any().SettingClick();
 }
 
 bool Ended(eng::TouchPhase p) { return p == eng::TouchPhase::Ended || p == eng::TouchPhase::Canceled; }
@@ -58,21 +58,21 @@ void Manager::BackKey() {
       SettingClick();
       break;
     case 2:
-      if (port::GameOver::instance) port::GameOver::instance->ReSetButton();
+      port::GameOver::Any().ReSetButton();
       break;
     case 3:
-      if (port::LeaderBoard::instance) port::LeaderBoard::instance->Hide();
+      port::LeaderBoard::Any().Hide();
       break;
     case 4:
-      if (port::LeaderBoard::instance) port::LeaderBoard::instance->SetActiveNoti(false, "");
+      port::LeaderBoard::Any().SetActiveNoti(false, "");
       break;
     case 7:
-      if (port::SaveMe::instance) port::SaveMe::instance->Hide();
+      port::SaveMe::Any().Hide();
       SetTxtEnd(true, true);
       GameOverFunction();
       break;
     case 12:
-      if (port::Rate::instance) port::Rate::instance->SetActive(false);
+      port::Rate::Any().SetActive(false);
       break;
     default:
       break;
@@ -88,7 +88,7 @@ void Manager::Down(eng::Vec2 posDown) {
   eng::Object* hit = eng::OverlapPoint(posDown);
   if (!hit) {
     if (Data::isTutorial) {
-      if (port::TutorialGuide::instance) port::TutorialGuide::instance->TapEmpty();
+      port::TutorialGuide::Any().TapEmpty();
     } else if (Data::isPauseGame && Data::idPopup == 1) {
       SettingClick();
     }
@@ -144,7 +144,7 @@ void Manager::Down(eng::Vec2 posDown) {
       SetGuilHand(true);
     }
     isButtonRotateTouched = true;
-    if (port::ButtonRotate::instance) port::ButtonRotate::instance->Down();
+    port::ButtonRotate::Any().Down();
   } else if (TagHas(hit, "Block")) {
     if (Data::isTutorial && !tutorial::AllowsPiece()) return;
     Block* block = BlockOf(hit);
@@ -173,7 +173,7 @@ void Manager::Up() {
 
 void Manager::UpRotate() {
   isButtonRotateTouched = false;
-  if (port::ButtonRotate::instance) port::ButtonRotate::instance->Up();
+  port::ButtonRotate::Any().Up();
 }
 
 void Manager::RotateBlocks(bool isRotate) {

@@ -29,8 +29,8 @@ GameData Manager::MakeGameData() const {
   d.countRotate = Data::countRotate;
   d.countStep = countStep;
   d.isSaveMe = isSaveMe;
-  d.countTimeLeft = Data::IsTime() && port::TimeCount::instance ? port::TimeCount::instance->CountTimeLeft() : 0.f;
-  d.countLoad = Data::IsRotate() && port::ButtonRotate::instance ? port::ButtonRotate::instance->GetCountLoad() : 0;
+  d.countTimeLeft = Data::IsTime() ? port::TimeCount::Any().CountTimeLeft() : 0.f;
+  d.countLoad = Data::IsRotate() ? port::ButtonRotate::Any().GetCountLoad() : 0;
   for (const auto& b : blocks)
     if (b) d.blocks.push_back(b->GetBlockData());  // a held piece is saved with its tray slot
   return d;
@@ -93,7 +93,7 @@ void Manager::LoadGameData() {
 
   if (!data) {
     SpawBlock(3);
-    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
+    if (Data::IsTime()) port::TimeCount::Any().SetActive(true, 120.f);
   } else {
     SetScore(data->score);
     ApplyCells(*data);
@@ -104,10 +104,9 @@ void Manager::LoadGameData() {
       blocks.emplace_back(block);
       if (Data::IsRotate() && b.idParentStar != -1) block->SetStar(b.idParentStar);
     }
-    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, data->countTimeLeft);
+    if (Data::IsTime()) port::TimeCount::Any().SetActive(true, data->countTimeLeft);
     if (Data::IsBomb()) countStep = data->countStep;
-    if (Data::IsRotate() && port::ButtonRotate::instance)
-      port::ButtonRotate::instance->SetData(data->countRotate, data->countLoad);
+    if (Data::IsRotate()) port::ButtonRotate::Any().SetData(data->countRotate, data->countLoad);
   }
   CheckAbilitiContinue();
 }
@@ -148,7 +147,7 @@ void Manager::SaveFile(const std::string& name) {
 }
 
 void Manager::OnApplicationPause(bool paused) {
-  if (port::AdsController::instance) port::AdsController::instance->OnApplicationPause(paused);
+  port::AdsController::Any().OnApplicationPause(paused);
   if (paused) {
     if (!Data::isGameOver) SaveGameData();
     if (blockTouched) {
@@ -156,13 +155,12 @@ void Manager::OnApplicationPause(bool paused) {
       blockTouched = eng::CompRef<Block>();
       isBlockTouched = false;
     }
-    if (isHighScore && port::DataServer::instance) port::DataServer::instance->Request(4, false);
+    if (isHighScore) port::DataServer::Any().Request(4, false);
     return;
   }
   if (Data::isViewVideo) {
     CheckEndVideo();
-  } else if (Data::idPopup != 7 && Data::isGameOver && port::GameOver::instance &&
-             !port::GameOver::instance->IsActive()) {
-    port::GameOver::instance->SetActive(true, isHighScore, bestScore);
+  } else if (Data::idPopup != 7 && Data::isGameOver && !port::GameOver::Any().IsActive()) {
+    port::GameOver::Any().SetActive(true, isHighScore, bestScore);
   }
 }

@@ -54,7 +54,7 @@ void Manager::Start() {
   }
   if (Data::isSound == 1 && MusicManager::instance && !MusicManager::instance->IsPlaying())
     MusicManager::instance->Play(1.f);
-  if (port::GamePlayUI::instance) port::GamePlayUI::instance->SetStatesSound();
+  port::GamePlayUI::Any().SetStatesSound();
 
   if (sprBGBoardGame && MyResources::instance) {
     if (Data::Is1010())
@@ -78,11 +78,11 @@ void Manager::Start() {
 
   Data::isPauseGame = false;
   Data::idPopup = 0;
-  if (port::AdsController::instance) port::AdsController::instance->ShowBanner();
+  port::AdsController::Any().ShowBanner();
   EffectIn();
   LoadScene(1.f);
   Data::IS_CLICKED = false;
-  if (port::DataServer::instance) port::DataServer::instance->Request(4, false);
+  port::DataServer::Any().Request(4, false);
 }
 
 float Manager::EffectIn() {
@@ -90,7 +90,7 @@ float Manager::EffectIn() {
     SoundManager::PlaySound("wood_door", 0.7f);
     if (board) eng::tween::MoveY(board.get(), 2.4f, 0.5f).SetEase(eng::Ease::OutBack);
     if (bot) eng::tween::MoveY(bot.get(), -4.1f, 0.5f).SetEase(eng::Ease::OutBack);
-    if (port::GamePlayUI::instance) port::GamePlayUI::instance->MoveIn(Cam().ScreenToWorldPoint({0.f, 0.f}), delta, isNotch);
+    port::GamePlayUI::Any().MoveIn(Cam().ScreenToWorldPoint({0.f, 0.f}), delta, isNotch);
     After(0.7f, [this] { SetTitleGame(); });
     if (blackOut) blackOut->gameObject->SetActive(false);
   };
@@ -262,8 +262,8 @@ void Manager::ResetGame(bool isNow) {
     CheckAbilitiContinue();
     if (Cells::instance) Cells::instance->ResetEffect();
     BlocksIn();
-    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
-    if (Data::IsRotate() && port::ButtonRotate::instance) port::ButtonRotate::instance->ResetRotate();
+    if (Data::IsTime()) port::TimeCount::Any().SetActive(true, 120.f);
+    if (Data::IsRotate()) port::ButtonRotate::Any().ResetRotate();
   };
   if (isNow) {
     finish();
@@ -284,7 +284,7 @@ void Manager::ResetStart() {
   SpawBlock(3);
   CheckAbilitiContinue();
   BlocksIn();
-  if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->SetActive(true, 120.f);
+  if (Data::IsTime()) port::TimeCount::Any().SetActive(true, 120.f);
 }
 
 void Manager::RePlayButton() {
@@ -301,8 +301,7 @@ void Manager::RePlayButton() {
   Data::isGameOver = false;
   countStep = 0;
   ResetStart();
-  if (Data::ALLOW_RATE && eng::E().random.Range(0, 99) < 30 && port::Rate::instance)
-    port::Rate::instance->SetActive(true);
+  if (Data::ALLOW_RATE && eng::E().random.Range(0, 99) < 30) port::Rate::Any().SetActive(true);
 }
 
 void Manager::ResetButton() {

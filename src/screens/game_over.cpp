@@ -180,7 +180,7 @@ void GameOver::ReSetButton() {
 
 void GameOver::RankButton() {
   // The leaderboard panel opens on the client's answer to request 2.
-  if (port::DataServer::instance) port::DataServer::instance->Request(2, true);
+  port::DataServer::Any().Request(2, true);
 }
 
 void GameOver::RateButton() {

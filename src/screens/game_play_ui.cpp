@@ -104,7 +104,7 @@ void GamePlayUI::SetActive(bool isActive) {
           if (Data::isTutorial && Manager::instance) Manager::instance->SetGuilHand(true);
         });
     }
-    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
+    if (Data::IsTime()) port::TimeCount::Any().PauseTime(true);
   } else {
     for (const eng::ObjRef& b : {btMusic, btReplay, btRank, btMenu})
       if (b) eng::tween::Scale(b.get(), 0.f, 0.7f).SetEase(eng::Ease::InBack);
@@ -119,7 +119,7 @@ void GamePlayUI::SetActive(bool isActive) {
             Data::idPopup = 0;
             ResetPauseButton();
           });
-    if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(false);
+    if (Data::IsTime()) port::TimeCount::Any().PauseTime(false);
   }
 }
 
@@ -146,7 +146,7 @@ void GamePlayUI::SoundButton() {
 void GamePlayUI::RankButton() {
   if (Data::isTutorial) return;
   // The leaderboard panel opens on the client's answer to request 2.
-  if (port::DataServer::instance) port::DataServer::instance->Request(2, true);
+  port::DataServer::Any().Request(2, true);
 }
 
 void GamePlayUI::MenuButton() {

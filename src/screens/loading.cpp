@@ -14,7 +14,7 @@ void LoadingController::Awake() { Data::InitStatic(); }
 void LoadingController::Start() {
   if (Data::isSound == 1 && MusicManager::instance && !MusicManager::instance->IsPlaying())
     MusicManager::instance->Play(1.f);
-  if (port::AdsController::instance) port::AdsController::instance->HideBanner();
+  port::AdsController::Any().HideBanner();
   if (title) eng::tween::Scale(title.get(), 1.f, 1.0f).SetEase(eng::Ease::OutBack);
   if (particle) eng::tween::LocalRotate(particle.get(), {0, 0, -360.f}, 1.5f, eng::RotateMode::Beyond360);
   eng::tween::ToInt(gameObject, [this] { return percent; }, [this](int v) { Percent(v); }, 100, 1.5f);
@@ -58,7 +58,7 @@ void LoadingController::Update() {
 }
 
 void LoadingController::OnApplicationPause(bool paused) {
-  if (port::AdsController::instance) port::AdsController::instance->OnApplicationPause(paused);
+  port::AdsController::Any().OnApplicationPause(paused);
 }
 
 void LoadingController::Percent(int value) {

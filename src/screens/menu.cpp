@@ -29,7 +29,7 @@ void Menu::Awake() {
 }
 
 void Menu::Start() {
-  if (port::AdsController::instance) port::AdsController::instance->HideBanner();
+  port::AdsController::Any().HideBanner();
   Data::ResetStatic();
   if (blackIn) {
     blackIn->gameObject->SetActive(true);
@@ -41,7 +41,7 @@ void Menu::Start() {
     SlideIn();
   }
   Data::IS_CLICKED = false;
-  if (port::DataServer::instance) port::DataServer::instance->Request(4, false);
+  port::DataServer::Any().Request(4, false);
 }
 
 void Menu::SlideIn() {
@@ -58,7 +58,7 @@ void Menu::Update() {
 }
 
 void Menu::OnApplicationPause(bool paused) {
-  if (port::AdsController::instance) port::AdsController::instance->OnApplicationPause(paused);
+  port::AdsController::Any().OnApplicationPause(paused);
 }
 
 int Menu::ReadScore(const std::string& keyData) {

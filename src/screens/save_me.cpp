@@ -42,7 +42,7 @@ void SaveMe::Pulse(std::function<void()> done) {
 }
 
 void SaveMe::Show(int /*score*/) {
-  if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(true);
+  if (Data::IsTime()) port::TimeCount::Any().PauseTime(true);
   if (Data::IsRotate()) SetStarsActive(false);
   if (MusicManager::instance) {
     MusicManager::instance->Pause();
@@ -58,7 +58,7 @@ void SaveMe::Show(int /*score*/) {
 
 void SaveMe::Hide() {
   isActive = false;
-  if (Data::IsTime() && port::TimeCount::instance) port::TimeCount::instance->PauseTime(false);
+  if (Data::IsTime()) port::TimeCount::Any().PauseTime(false);
   if (MusicManager::instance) {
     MusicManager::instance->PauseSave();
     MusicManager::instance->Play(1.f);
@@ -78,7 +78,7 @@ void SaveMe::Hide() {
 void SaveMe::ButtonOK() {
   if (!isActive) return;
   Hide();
-  if (port::AdsController::instance) port::AdsController::instance->ShowReward();
+  port::AdsController::Any().ShowReward();
 }
 
 void SaveMe::ButtonNoThank() {
