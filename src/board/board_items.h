@@ -1,6 +1,7 @@
-// What the board sees of the items that sit on its cells (bombs, bonus-time items, stars), of
-// their pools and of the score pop-up. Bomb Mode, Game Time, Rotate Mode and the screens
-// implement these (engine/single.h explains ports); until a pool exists the board places no item.
+// What the board sees of the components above it: the items that sit on its cells (bombs,
+// bonus-time items, stars), their pools, the score pop-up and the play controller. Bomb Mode,
+// Game Time, Rotate Mode, the screens and the controller implement these (engine/single.h
+// explains ports); until a pool exists the board places no item.
 #pragma once
 
 #include <vector>
@@ -114,6 +115,15 @@ class ScoreAndEffect : public eng::Port<ScoreAndEffect> {
   // Shows the pop-ups for row lines cleared at once at world point po, worth score points;
   // typeBlockID is the dropped piece's colour id. Without pop-ups nothing is shown.
   virtual void SetActive(int /*row*/, int /*typeBlockID*/, eng::Vec3 /*po*/, int /*score*/) {}
+};
+
+// The play controller, as the board reports to it.
+class Manager : public eng::Port<Manager> {
+ public:
+  // Adds points to the game's score.
+  virtual void SetScore(int /*points*/) {}
+  // Runs the continue check after the board changed (dims, hints, continue offer or game over).
+  virtual void CheckAbilitiContinue() {}
 };
 
 }  // namespace port

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 
 void Cell::Awake() {
   if (!sprFront) sprFront = gameObject->GetComponent<eng::Sprite>();

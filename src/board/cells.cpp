@@ -8,8 +8,7 @@
 #include "board/data.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
-#include "play/manager.h"
-#include "services/pools.h"
+#include "board/pools.h"
 #include "services/sound_manager.h"
 
 namespace {
@@ -187,7 +186,7 @@ int Cells::CheckFullCells(const std::vector<BPoint>& matrix, int idTypeBlock) {
     SoundManager::PlaySound("erase", kEraseVolume);
     if (!Data::isTutorial) {
       const int points = GetScore(count);
-      if (Manager::instance) Manager::instance->SetScore(points);
+      port::Manager::Any().SetScore(points);
     }
     SetLabelScore(matrix, count, idTypeBlock);
   }
@@ -267,9 +266,9 @@ void Cells::EatCell(int i, int j) {
   SetActiveEffect(i, j);
 }
 
-std::vector<GameData::CellData> Cells::GetCellsData() const {
+std::vector<CellData> Cells::GetCellsData() const {
   const int n = N();
-  std::vector<GameData::CellData> list;
+  std::vector<CellData> list;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       if (!IsActiveCell(i, j)) continue;
@@ -455,7 +454,7 @@ void Cells::EatCellsSaveMe(int xRandom, int yRandom) {
           EatCell(i, j);
           transformsCells[i][j]->localEuler = {0, 0, 0};
         }
-      if (Manager::instance) Manager::instance->CheckAbilitiContinue();
+      port::Manager::Any().CheckAbilitiContinue();
     }, eng::TimeKind::Unscaled);
   });
 }

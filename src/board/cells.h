@@ -9,7 +9,7 @@
 #include "board/cell.h"
 #include "engine/object.h"
 #include "engine/single.h"
-#include "play/game_data.h"
+#include "board/cell_data.h"
 
 class Cells : public eng::SingleInstance<Cells> {
  public:
@@ -55,7 +55,7 @@ class Cells : public eng::SingleInstance<Cells> {
   // Empties one cell with its break effect and lets the item on it react.
   void EatCell(int i, int j);
   // The filled cells, row-major, with their bomb count or bonus seconds, for the saved game.
-  std::vector<GameData::CellData> GetCellsData() const;
+  std::vector<CellData> GetCellsData() const;
   // Empties the board at once and removes every bomb and bonus-time item.
   void ResetCells();
 

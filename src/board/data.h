@@ -8,6 +8,7 @@
 
 #include "board/bpoint.h"
 #include "engine/math.h"
+#include "services/sound_switch.h"
 
 // The six modes. The numbers are stored under "Zumbar2KtIDTypeGame" and offset by 8 to index
 // per-mode lists, so they never change. A value of 0 (no named member) means no mode has
@@ -56,8 +57,8 @@ class Data {
   static inline bool isGameOver = false;
   // The open pop-up: 0 none, 1 pause, 2 game over, 3 leaderboard, 4 its notice, 7 continue, 12 rate.
   static inline int idPopup = 0;
-  // 1 when sound and music are on, 0 when off.
-  static inline int isSound = 0;
+  // 1 when sound and music are on, 0 when off (the switch the sound players obey, named here).
+  static inline int& isSound = SoundSwitch::isSound;
   // Distance between neighbouring cell centres, in world units.
   static inline float DISTANCE_CELL = 0.f;
   // World x of the centre of column 0, in world units.

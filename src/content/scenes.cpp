@@ -23,7 +23,7 @@
 #include "screens/save_me.h"
 #include "screens/score_and_effect.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 #include "services/view_helpers.h"
 
 namespace content {

@@ -61,8 +61,17 @@ class Slot : public detail::SlotBase {
   void Clear() { SetRaw(nullptr, nullptr); }
 };
 
-// Claims of one component, collected from its bases; the engine calls TryClaim before Awake.
+// Claims of one component, collected from its bases; the engine claims them before Awake.
 class Claimant : public Behaviour {
+ public:
+  // Claims every slot now, as waking does (for a component kept asleep on an inactive object);
+  // false, taking none, when a live component holds one of them.
+  bool ClaimSlots() {
+    if (!CanClaim()) return false;
+    TakeSlots();
+    return true;
+  }
+
  protected:
   // False when a live component already holds one of the slots this one must hold alone.
   virtual bool CanClaim() const { return true; }
@@ -70,11 +79,7 @@ class Claimant : public Behaviour {
   virtual void TakeSlots() {}
 
  private:
-  bool TryClaim() final {
-    if (!CanClaim()) return false;
-    TakeSlots();
-    return true;
-  }
+  bool TryClaim() final { return ClaimSlots(); }
 };
 
 // How a second claimant of a slot is met: First keeps the live holder (the newcomer destroys

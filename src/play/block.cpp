@@ -12,7 +12,7 @@
 #include "play/manager.h"
 #include "play/tutorial.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 #include "services/sound_manager.h"
 
 namespace {

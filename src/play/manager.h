@@ -12,11 +12,12 @@
 #include "engine/single.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "board/board_items.h"
 #include "play/game_data.h"
 
 class Block;
 
-class Manager : public eng::SingleInstance<Manager> {
+class Manager : public eng::SingleInstance<Manager, port::Manager> {
  public:
   // --- fields (scene fields are set by the scene builder and may be null)
 
@@ -153,7 +154,7 @@ class Manager : public eng::SingleInstance<Manager> {
   // Sends every tray piece back to its slot.
   void ResetPositionBlocks();
   // Adds points to score; shows the total and a new best.
-  void SetScore(int points);
+  void SetScore(int points) override;
   // Bomb Mode drop hook: every fifth drop that cleared nothing asks the board for a bomb.
   void CreateBomb();
   // Game Time drop hook: sometimes asks the board for bonus-time items.
@@ -166,7 +167,7 @@ class Manager : public eng::SingleInstance<Manager> {
   // Marks the board's only placement when the piece fits in exactly one place.
   void SetUnique(Block* block);
   // After every change of board or tray: tints, hints, continue offer or game over.
-  void CheckAbilitiContinue();
+  void CheckAbilitiContinue() override;
   // Opens the continue offer (the saved game is deleted, the best written).
   void ShowSaveMe();
   // The continue after a watched video: clears a random 5 x 5 area.

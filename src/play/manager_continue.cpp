@@ -9,9 +9,8 @@
 #include "play/block.h"
 #include "play/ports.h"
 #include "play/manager.h"
-#include "screens/game_play_ui.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
 
@@ -217,7 +216,7 @@ void Manager::CheckBomb() {
 
 void Manager::SynchronizedBestScore(int best) {
   bestScore = best;
-  if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+  port::GamePlayUI::Any().SetBest(bestScore);
 }
 
 void Manager::EffectScore() {

@@ -10,7 +10,6 @@
 #include "play/ports.h"
 #include "play/tutorial.h"
 #include "play/manager.h"
-#include "screens/game_play_ui.h"
 #include "services/sound_manager.h"
 
 namespace {
@@ -97,7 +96,7 @@ void Manager::Down(eng::Vec2 posDown) {
 
   if (Data::isPauseGame) {
     const bool menuOpen = !Data::isTutorial && Data::idPopup == 1;
-    auto* hud = port::GamePlayUI::instance.get();
+    port::GamePlayUI& hud = port::GamePlayUI::Any();
     if (TagHas(hit, "ButtonSetting")) {
       if (!Data::isTutorial && (Data::idPopup == 0 || Data::idPopup == 1)) {
         ButtonResponse(hit, 1.1f);
@@ -106,22 +105,22 @@ void Manager::Down(eng::Vec2 posDown) {
     } else if (TagHas(hit, "ButtonMusic")) {
       if (menuOpen) {
         ButtonResponse(hit, 1.f);
-        if (hud) hud->SoundButton();
+        hud.SoundButton();
       }
     } else if (TagHas(hit, "ButtonReplay")) {
       if (menuOpen) {
         ButtonResponse(hit, 1.f);
-        if (hud) hud->ReSetButton();
+        hud.ReSetButton();
       }
     } else if (TagHas(hit, "ButtonRank")) {
       if (menuOpen) {
         ButtonResponse(hit, 1.f);
-        if (hud) hud->RankButton();
+        hud.RankButton();
       }
     } else if (TagHas(hit, "ButtonMenu")) {
       if (Data::idPopup == 1) {
         ButtonResponse(hit, 1.f);
-        if (hud) hud->MenuButton();
+        hud.MenuButton();
       }
     } else if (Data::idPopup == 1 && !tutorial::FirstRunning()) {
       SettingClick();
@@ -189,11 +188,11 @@ void Manager::ResetPositionBlocks() {
 
 void Manager::SetScore(int points) {
   score += points;
-  if (GamePlayUI::instance) GamePlayUI::instance->SetScore(score);
+  port::GamePlayUI::Any().SetScore(score);
   if (score > bestScore) {
     isHighScore = true;
     bestScore = score;
-    if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+    port::GamePlayUI::Any().SetBest(bestScore);
   }
 }
 

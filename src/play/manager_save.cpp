@@ -12,7 +12,6 @@
 #include "play/manager.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "screens/game_play_ui.h"
 #include "services/settings_store.h"
 
 namespace {
@@ -76,7 +75,7 @@ void Manager::LoadGameData() {
   contentLoaded_ = true;
   if (tutorial::FirstRunning()) SetGuilHand(true);
   bestScore = SettingsStore::GetInt(Data::KEY_BEST_SCORE, 0);
-  if (GamePlayUI::instance) GamePlayUI::instance->SetBest(bestScore);
+  port::GamePlayUI::Any().SetBest(bestScore);
 
   const std::string text = SettingsStore::GetString(Data::KEY_GAME_DATA, "");
   std::optional<GameData> data;

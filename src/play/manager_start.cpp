@@ -10,9 +10,8 @@
 #include "play/ports.h"
 #include "play/manager.h"
 #include "platform/platform.h"
-#include "screens/game_play_ui.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
 #include "services/sound.h"
@@ -256,7 +255,7 @@ void Manager::ResetGame(bool isNow) {
   isAllowHaveBlockBig = true;
   isHaveBlockBig = false;
   bestScore = StoredBest();
-  if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
+  port::GamePlayUI::Any().ResetScore();
   auto finish = [this] {
     Data::idPopup = 0;
     CheckAbilitiContinue();
@@ -280,7 +279,7 @@ void Manager::ResetStart() {
   isSaveMe = false;
   isHighScore = false;
   bestScore = StoredBest();
-  if (GamePlayUI::instance) GamePlayUI::instance->ResetScore();
+  port::GamePlayUI::Any().ResetScore();
   SpawBlock(3);
   CheckAbilitiContinue();
   BlocksIn();

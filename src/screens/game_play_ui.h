@@ -42,11 +42,11 @@ class GamePlayUI : public eng::SingleInstance<GamePlayUI, port::GamePlayUI> {
   int Best() const { return bestScore; }
   void Best(int value);
   // Rolls Score from the value shown to score (points) over 2.0 s in integer steps.
-  void SetScore(int score);
+  void SetScore(int score) override;
   // Rolls Best to bestScore (points) over 2.0 s.
-  void SetBest(int bestScore);
+  void SetBest(int bestScore) override;
   // Reads the mode's best from the settings store, rolls Score to 0 and Best to it.
-  void ResetScore();
+  void ResetScore() override;
 
   // Slides the bar to the screen's top edge topLeft (world units) in 0.5 s, below a notch
   // delta world units tall when isNotch, stretching the background on wide screens.

@@ -1,7 +1,7 @@
 // Sound players, their pool and clip table, and the two music players.
 #include "services/sound.h"
 
-#include "board/data.h"
+#include "services/sound_switch.h"
 #include "engine/engine.h"
 
 void Sound::Awake() {
@@ -71,7 +71,7 @@ void MusicManager::Awake() {
 }
 
 void MusicManager::Play(eng::AudioSource* audioSource, float volume) {
-  if (Data::isSound != 1 || !audioSource) return;
+  if (SoundSwitch::isSound != 1 || !audioSource) return;
   audioSource->volume = volume;
   audioSource->Play();
 }

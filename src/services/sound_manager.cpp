@@ -1,7 +1,7 @@
 // The sound entry: records each call and plays audible ones on a player from the pool.
 #include "services/sound_manager.h"
 
-#include "board/data.h"
+#include "services/sound_switch.h"
 #include "services/sound.h"
 
 namespace {
@@ -13,7 +13,7 @@ std::vector<std::pair<std::string, float>>& Log() {
 
 void SoundManager::PlaySound(const std::string& name, float volume) {
   Log().emplace_back(name, volume);
-  if (Data::isSound != 1) return;
+  if (SoundSwitch::isSound != 1) return;
   PoolsSound* pool = PoolsSound::instance.get();
   if (!pool) return;
   Sound* player = pool->GetObjectForType("Sound", false, true);

@@ -15,7 +15,7 @@
 #include "play/ports.h"
 #include "play/manager.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
 
@@ -129,7 +129,7 @@ class BlockTest : public ::testing::Test {
     eng::Object* mo = eng::CreateObject("Manager");
     mo->SetActive(false);
     Manager* manager = mo->AddComponent<Manager>();
-    Manager::instance.Set(manager);
+    manager->ClaimSlots();  // asleep, but the board and the pieces must find it
     manager->bot = tray;
     for (Block* t : templates) manager->pieceTemplates.emplace_back(t->gameObject);
     return manager;

@@ -9,7 +9,7 @@
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/tween.h"
 #include "play/manager.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
 

@@ -21,7 +21,7 @@
 #include "platform/platform.h"
 #include "screens/game_play_ui.h"
 #include "services/my_resources.h"
-#include "services/pools.h"
+#include "board/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
 

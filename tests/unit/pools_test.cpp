@@ -6,7 +6,7 @@
 
 #include "board/data.h"
 #include "engine/engine.h"
-#include "services/pools.h"
+#include "board/pools.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Named effects, hint shadows and game-over underlays.
-#include "services/pools.h"
+#include "board/pools.h"
 
 #include "board/data.h"
 #include "engine/engine.h"
