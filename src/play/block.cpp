@@ -246,6 +246,14 @@ float Block::SlotX() const {
 
 bool Block::RotateMarkerShown() const { return rotateObject && rotateObject->ActiveSelf(); }
 
+bool Block::StillOverPreview() const {
+  // A piece that moved without mapping itself (the flight of a tap on an armed piece turning
+  // into a drag) would otherwise land on cells nobody was shown.
+  if (trans.empty()) return false;
+  const BPoint now = Data::PosToMatrix(trans[0]->Position());
+  return now.x == bPointFirst.x && now.y == bPointFirst.y;
+}
+
 void Block::BackToTray(float z) {
   const float s = Data::SCALE_BOT;
   SetTransform(eng::Vec3{SlotX(), posY, z}, eng::Vec3{s, s, s});
@@ -258,6 +266,7 @@ void Block::Down(eng::Vec2 touch) {
   // A turn still running must land exactly before the next tap can turn it again.
   eng::tween::Kill(mTranform, armed);
   isEffectMove = false;
+  isDragged = false;
   if (Data::isPauseGame) {
     BackToTray(-2.f);
     return;
@@ -286,6 +295,7 @@ void Block::Drag(eng::Vec2 touch) {
     if (!isEffectMove) return;  // the pick-up tween is still running
     mTranform->SetPosition({touch.x, touch.y + Block::LIFT, -5.f});
     SetMove();
+    isDragged = true;
     return;
   }
   const float dx = touch.x - touchDown.x, dy = touch.y - touchDown.y, dz = touchDown.z;
@@ -318,9 +328,7 @@ void Block::Up() {
       port::ButtonRotate::Any().SetCountRotate(-1);
       Data::isSubRotate = true;
     }
-  } else if (SetMove(), CheckAbilitiInMatrixBlock(bPointFirst.x, bPointFirst.y)) {
-    // The cells are brought up to where the piece is now: a tap on an armed piece that turned
-    // into a drag has not mapped it yet, and would otherwise drop it on stale cells.
+  } else if (isDragged && StillOverPreview() && CheckAbilitiInMatrixBlock(bPointFirst.x, bPointFirst.y)) {
     Drop();
     return;
   } else {

@@ -56,6 +56,9 @@ class Block : public eng::Behaviour {
   float zRotation = 0;
   // Where the finger went down while the rotate marker was shown (world units, z = 0).
   eng::Vec3 touchDown;
+  // Since the last touch-down the piece has followed the finger and mapped itself onto the
+  // board; only such a piece can be dropped.
+  bool isDragged = false;
 
   Block() = default;
   Block(const Block&) = default;
@@ -101,7 +104,8 @@ class Block : public eng::Behaviour {
   void Down(eng::Vec2 touchDown);
   // The held finger moved to a world point.
   void Drag(eng::Vec2 touchInput);
-  // The held finger lifted: drop, refuse, or (rotate marker shown) turn.
+  // The held finger lifted: drop, refuse, or (rotate marker shown) turn. The drop is taken only
+  // when the piece was dragged and still covers the cells its preview showed.
   void Up();
   // Sends the piece back to its tray slot and clears the previews.
   void ResetPosition();
@@ -118,6 +122,8 @@ class Block : public eng::Behaviour {
   float SlotX() const;
   // The rotate marker exists and is shown (a touch may be a tap to turn the piece).
   bool RotateMarkerShown() const;
+  // The anchor is still over the cell of the last preview.
+  bool StillOverPreview() const;
 
  private:
   // Flies back to the tray slot at depth z (world units) and removes the preview squares.

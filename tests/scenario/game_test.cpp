@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
 
+#include "board/pools.h"
 #include "play/game_data.h"
 #include "screens/game_play_ui.h"
 #include "support/scenario.h"
@@ -209,6 +213,54 @@ TEST_F(GameTest, ACorruptSnapshotIsRejectedWithoutLosingTheBestScore) {
   EXPECT_TRUE(named) << game.host->log.front();
   game.Pause();
   EXPECT_NE(game.SettingsText().find("Zumbar2KtBest0808 : 500 : System.Int32"), std::string::npos);
+}
+
+// Only a piece the finger has carried onto the board is dropped there. However the finger goes
+// down and up on a tray piece without dragging it, the piece flies back and the board is as it was.
+TEST_F(GameTest, TouchesThatNeverDragAPieceOntoTheBoardPlaceNothing) {
+  using Play = std::function<void(Game&, eng::Vec2 piece, eng::Vec2 board)>;
+  const std::vector<std::pair<const char*, Play>> gestures = {
+      {"a three-frame tap", [](Game& g, eng::Vec2 p, eng::Vec2) { g.Down(p), g.Frames(1), g.Up(p); }},
+      {"a ten-frame still press", [](Game& g, eng::Vec2 p, eng::Vec2) { g.Down(p), g.Frames(8), g.Up(p); }},
+      {"a short press with a small move",
+       [](Game& g, eng::Vec2 p, eng::Vec2) { g.Down(p), g.Move({p.x + 6, p.y - 4}), g.Up({p.x + 6, p.y - 4}); }},
+      {"a two-frame flick across the board", [](Game& g, eng::Vec2 p, eng::Vec2 b) { g.Down(p), g.Up(b); }},
+      {"a flick with one move", [](Game& g, eng::Vec2 p, eng::Vec2 b) { g.Down(p), g.Move(b), g.Up(b); }},
+  };
+  ASSERT_TRUE(game.Start(8));
+  SetTray({kSingle, kSingle, kSingle});
+  game.Seconds(0.6f);
+  for (const auto& [name, play] : gestures) {
+    SCOPED_TRACE(name);
+    Block* piece = game.Piece(1);
+    ASSERT_NE(piece, nullptr);
+    const eng::Vec3 rest = piece->gameObject->Position();
+    play(game, Game::Screen(piece->trans[0]->Position()), Game::FingerFor(*piece, 4, 4));
+    game.Seconds(0.5f);
+    EXPECT_EQ(Game::Filled(), 0);
+    EXPECT_EQ(Manager::instance->score, 0);
+    ASSERT_EQ(game.Piece(1), piece) << "the piece is still in the tray";
+    EXPECT_NEAR(piece->gameObject->Position().x, rest.x, 1e-4f);
+    EXPECT_NEAR(piece->gameObject->Position().y, rest.y, 1e-4f);
+  }
+
+  // A real drag still lands exactly where its preview showed.
+  Block* piece = game.Piece(1);
+  const eng::Vec2 from = Game::Screen(piece->trans[0]->Position());
+  const eng::Vec2 to = Game::FingerFor(*piece, 4, 4);
+  game.Down(from);
+  game.Frames(8);
+  for (int k = 1; k <= 6; ++k) game.Move({from.x + (to.x - from.x) * k / 6.f, from.y + (to.y - from.y) * k / 6.f});
+  std::set<std::pair<int, int>> previewed;
+  for (const eng::ObjRef& s : PoolsCellShadown::instance->pooledObjectsSuggest) {
+    const BPoint c = Data::PosToMatrix(s->Position());
+    previewed.emplace(c.x, c.y);
+  }
+  EXPECT_EQ(previewed, (std::set<std::pair<int, int>>{{4, 4}}));
+  game.Up(to);
+  game.Seconds(0.5f);
+  EXPECT_EQ(Game::Filled(), 1);
+  EXPECT_TRUE(Cells::instance->IsActiveCell(4, 4));
 }
 
 }  // namespace

@@ -124,9 +124,13 @@ class Game {
   }
 
   void Tap(eng::Vec2 p) {
-    Event(plat::HeadlessHost::Event::Kind::Down, p.x, p.y);
-    Event(plat::HeadlessHost::Event::Kind::Up, p.x, p.y);
+    Down(p);
+    Up(p);
   }
+  // One phase of a touch at screen pixel p, each in a frame of its own.
+  void Down(eng::Vec2 p) { Event(plat::HeadlessHost::Event::Kind::Down, p.x, p.y); }
+  void Move(eng::Vec2 p) { Event(plat::HeadlessHost::Event::Kind::Move, p.x, p.y); }
+  void Up(eng::Vec2 p) { Event(plat::HeadlessHost::Event::Kind::Up, p.x, p.y); }
 
   // Fills board cells directly (a board prepared for a test), by rows of '#' and '.', top row first.
   static void SetBoard(const std::vector<std::string>& rows) {

@@ -695,7 +695,7 @@ TEST_F(BlockTest, ArmedPieceTurnsOnATapAndTakesOneChargePerArming) {
   EXPECT_EQ(piece->rotateObject->localEuler.z, 0.f);  // the spin is stopped
 }
 
-TEST_F(BlockTest, TapTurnedIntoADragDropsWhereThePieceIsDrawn) {
+TEST_F(BlockTest, TapTurnedIntoADragIsDroppedOnlyOnceItHasFollowedTheFinger) {
   UseMode(TypeOfGame::GAME_ROTATE);
   BuildScene();
   Manager* manager = MakeManager();
@@ -707,15 +707,23 @@ TEST_F(BlockTest, TapTurnedIntoADragDropsWhereThePieceIsDrawn) {
   piece->Down({rest.x, rest.y});
   piece->Drag({target.x, target.y - 2.6f});  // far beyond 0.5: a drag, released without moving again
   Seconds(0.15f);
+  // The piece has flown to the finger but never mapped itself there: no preview was shown, so
+  // it lands neither on the cells it was last mapped to nor on the ones it is drawn over.
+  piece->Up();
+  EXPECT_EQ(SoundCount("dropblock", 0.8f), 0);
+  EXPECT_EQ(SoundCount("move_bad", 0.8f), 1);
+  for (int i = 0; i < Data::MATRIX_N; ++i)
+    for (int j = 0; j < Data::MATRIX_N; ++j) EXPECT_FALSE(board->IsActiveCell(i, j)) << i << "," << j;
+  Seconds(0.15f);
+  // Picked up again and dragged, it follows the finger and drops where it was shown.
+  piece->Down({rest.x, rest.y});
+  Seconds(0.15f);
+  piece->Drag({target.x, target.y - 2.6f});
   const BPoint under = Data::PosToMatrix(piece->trans[0]->Position());
   const std::vector<BPoint> cells = piece->GetMatrixWorld(under.x, under.y);
   piece->Up();
   EXPECT_EQ(SoundCount("dropblock", 0.8f), 1);
-  for (const BPoint& c : cells) {
-    EXPECT_TRUE(board->IsActiveCell(c.x, c.y)) << c.x << "," << c.y;
-    EXPECT_EQ(board->cells[c.x][c.y]->Status(), CellStatus::VISIBLE);
-  }
-  EXPECT_FALSE(board->IsActiveCell(0, 0));
+  for (const BPoint& c : cells) EXPECT_TRUE(board->IsActiveCell(c.x, c.y)) << c.x << "," << c.y;
 }
 
 TEST_F(BlockTest, RotateTutorialGatesTapsAndDrags) {
