@@ -48,6 +48,8 @@ class PoolsBomb : public eng::Port<PoolsBomb, eng::Claimant, eng::Claim::Latest>
   virtual void PoolObject(Bomb* /*bomb*/, float /*time*/) {}
   // Destroys every bomb and empties listBomb.
   virtual void PoolObject() {}
+  // Shakes the bomb on cell (i, j) while isShake (a dragged piece would clear it), else idles it.
+  virtual void Effect(int /*i*/, int /*j*/, bool /*isShake*/) {}
 };
 
 // One bonus-time item on a filled cell of the Game Time board, counting down once a second.
@@ -85,6 +87,8 @@ class PoolAddTime : public eng::Port<PoolAddTime, eng::Claimant, eng::Claim::Lat
   virtual void PoolObject(TimeAdd* /*item*/, float /*time*/) {}
   // Destroys every item and empties listAddTime.
   virtual void PoolObject() {}
+  // Shakes the item on cell (i, j) while isShake (a dragged piece would clear it), else idles it.
+  virtual void Effect(int /*i*/, int /*j*/, bool /*isShake*/) {}
 };
 
 // One star on a filled cell of the Rotate Mode board.
@@ -107,6 +111,8 @@ class PoolsStar : public eng::Port<PoolsStar> {
   std::vector<eng::CompRef<StarController>> pooledObjects;
   // A new star under the pool, appended to pooledObjects; none without a pool.
   virtual StarController* GetStar() { return nullptr; }
+  // Shakes the star on cell (i, j) while isShake (a dragged piece would clear it), else idles it.
+  virtual void Effect(int /*i*/, int /*j*/, bool /*isShake*/) {}
 };
 
 // The pop-ups thrown up from the cleared lines.

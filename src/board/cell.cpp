@@ -1,6 +1,7 @@
 // Cell states, faces and animations.
 #include "board/cell.h"
 
+#include "board/board_items.h"
 #include "board/data.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
@@ -19,6 +20,11 @@ void Cell::Status(CellStatus value) {
 }
 
 void Cell::SetActive(bool isActive, int idSprite_, CellStatus status_) {
+  if (isActive) {
+    // The restart wave must not fade a cell that a piece has filled meanwhile.
+    eng::timer::Cancel(effectDelay_);
+    effectTint_.Kill();
+  }
   if (isActive && MyResources::instance && sprFront) sprFront->picture = MyResources::instance->spriteNet;
   if (sprFront) sprFront->color = eng::Color::White();
   idSprite = idSprite_;
@@ -28,11 +34,9 @@ void Cell::SetActive(bool isActive, int idSprite_, CellStatus status_) {
 }
 
 void Cell::ItemEffect(int i, int j, bool isShake) {
-  CellItemPool* pool = nullptr;
-  if (status == CellStatus::STAR) pool = CellItemPools::star;
-  if (status == CellStatus::BOMB) pool = CellItemPools::bomb;
-  if (status == CellStatus::BONUS_TIME) pool = CellItemPools::addTime;
-  if (pool) pool->Effect(i, j, isShake);
+  if (status == CellStatus::STAR) port::PoolsStar::Any().Effect(i, j, isShake);
+  if (status == CellStatus::BOMB) port::PoolsBomb::Any().Effect(i, j, isShake);
+  if (status == CellStatus::BONUS_TIME) port::PoolAddTime::Any().Effect(i, j, isShake);
 }
 
 void Cell::ChangeSprite(int /*idSprite*/, int i, int j) {
@@ -76,8 +80,8 @@ void Cell::Reset() {
 }
 
 void Cell::Effect(eng::Color color, int index) {
-  After(0.5f + 0.05f * static_cast<float>(index), [this, color] {
-    if (sprFront) eng::tween::ColorTo(sprFront, color, 0.1f);
+  effectDelay_ = After(0.5f + 0.05f * static_cast<float>(index), [this, color] {
+    if (sprFront) effectTint_ = eng::tween::ColorTo(sprFront, color, 0.1f);
   }, eng::TimeKind::Unscaled);
 }
 

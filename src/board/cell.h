@@ -5,21 +5,7 @@
 #include "engine/math.h"
 #include "engine/sprite.h"
 #include "engine/timer.h"
-
-// A pool of board items (stars, bombs, bonus-time items) that can shake the item on a cell.
-class CellItemPool {
- public:
-  virtual ~CellItemPool() = default;
-  // Shakes the item at (i, j) when isShake, else puts it back to idle.
-  virtual void Effect(int i, int j, bool isShake) = 0;
-};
-
-// The item pools of the current play scene; each registers itself while it lives.
-struct CellItemPools {
-  static inline CellItemPool* star = nullptr;
-  static inline CellItemPool* bomb = nullptr;
-  static inline CellItemPool* addTime = nullptr;
-};
+#include "engine/tween.h"
 
 class Cell : public eng::Copyable<Cell, eng::Behaviour> {
  public:
@@ -64,7 +50,8 @@ class Cell : public eng::Copyable<Cell, eng::Behaviour> {
   void ChangeColor(eng::Color color);
   // Back to an opaque white face; the full flag follows the state again.
   void Reset();
-  // After 0.5 + 0.05 * index seconds of real time, tints the face to color over 0.1 s.
+  // After 0.5 + 0.05 * index seconds of real time, tints the face to color over 0.1 s. Filling
+  // the cell first ends it: a filled cell keeps its face.
   void Effect(eng::Color color, int index);
   // The warning shake of the continue.
   void SaveSprite();
@@ -75,4 +62,7 @@ class Cell : public eng::Copyable<Cell, eng::Behaviour> {
   bool isAbilityEat = false;
   int idSprite = 0;
   bool isAbilityFull = false;
+  // The pending or running tint of Effect.
+  eng::TimerRef effectDelay_;
+  eng::TweenRef effectTint_;
 };

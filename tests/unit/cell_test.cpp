@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/cell.h"
+#include "board/board_items.h"
 #include "board/data.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
@@ -13,7 +14,9 @@
 
 namespace {
 
-struct RecordingPool : CellItemPool {
+// Records the shakes a pool is asked for.
+template <class Pool>
+struct Recording : Pool {
   std::vector<std::tuple<int, int, bool>> calls;
   void Effect(int i, int j, bool isShake) override { calls.emplace_back(i, j, isShake); }
 };
@@ -44,7 +47,6 @@ class CellTest : public ::testing::Test {
     cell = MakeCell();
   }
   void TearDown() override {
-    CellItemPools::star = CellItemPools::bomb = CellItemPools::addTime = nullptr;
     eng::E().Reset();
   }
   Cell* MakeCell() {
@@ -110,10 +112,12 @@ TEST_F(CellTest, FillingShowsTheNormalFaceEvenAfterAHighlight) {
 }
 
 TEST_F(CellTest, TheHighlightShakesOnlyTheItemOfTheCellsOwnKind) {
-  RecordingPool star, bomb, time;
-  CellItemPools::star = &star;
-  CellItemPools::bomb = &bomb;
-  CellItemPools::addTime = &time;
+  Recording<port::PoolsStar> star;
+  Recording<port::PoolsBomb> bomb;
+  Recording<port::PoolAddTime> time;
+  port::PoolsStar::instance.Set(&star);
+  port::PoolsBomb::instance.Set(&bomb);
+  port::PoolAddTime::instance.Set(&time);
   cell->SetActive(true, 0, CellStatus::BOMB);
   cell->ChangeSprite(0, 4, 5);
   cell->ResetSprite(4, 5);

@@ -634,6 +634,23 @@ TEST_F(CellsTest, TheRestartWaveRunsFromBottomRightToTopLeft) {
   EXPECT_FLOAT_EQ(Face(5, 5)->color.a, 0.f);
 }
 
+// A piece dropped while the wave is still on its way must stay visible: the board on screen
+// matches the board in memory.
+TEST_F(CellsTest, ACellFilledDuringTheRestartWaveKeepsItsFace) {
+  Build(TypeOfGame::GAME_88);
+  board->ResetEffect();
+  Seconds(0.2f);
+  Fill(0, 7);  // the wave reaches it at 0.5 s: filled before its fade starts
+  Seconds(0.32f);
+  Fill(0, 6);  // the wave reached it at 0.55 s: filled while its fade runs
+  Seconds(1.5f);
+  EXPECT_FLOAT_EQ(Face(0, 7)->color.a, 1.f);
+  EXPECT_FLOAT_EQ(Face(0, 6)->color.a, 1.f);
+  // The rest of the board had its wave.
+  EXPECT_FLOAT_EQ(Face(0, 5)->color.a, 0.f);
+  EXPECT_FLOAT_EQ(Face(7, 0)->color.a, 0.f);
+}
+
 TEST_F(CellsTest, TheGameOverFadeClimbsRowByRow) {
   Build(TypeOfGame::GAME_88);
   Fill(0, 2);
