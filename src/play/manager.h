@@ -189,6 +189,9 @@ class Manager : public eng::SingleInstance<Manager, port::Manager> {
 
   // Writes the snapshot of the game in progress under the mode's saved-game key and flushes.
   void SaveGameData();
+  // Writes bestScore under the mode's best-score key when it is above the stored one, and
+  // flushes: a game left before its end (replay, menu, quit) keeps the best it reached.
+  void SaveBestScore();
   // Restores the mode's snapshot, or deals a fresh game when there is none or it is unusable.
   void LoadGameData();
   // Loads the tutorial board of the current step on top of the board and tray.

@@ -43,6 +43,12 @@ void Manager::SaveGameData() {
   SettingsStore::Flush();
 }
 
+void Manager::SaveBestScore() {
+  if (bestScore <= SettingsStore::GetInt(Data::KEY_BEST_SCORE, 0)) return;
+  SettingsStore::SetInt(Data::KEY_BEST_SCORE, bestScore);
+  SettingsStore::Flush();
+}
+
 std::string Manager::CheckGameData(const GameData& data) const {
   const int n = Data::MATRIX_N;
   for (const auto& c : data.cells) {
@@ -149,6 +155,7 @@ void Manager::OnApplicationPause(bool paused) {
   port::AdsController::Any().OnApplicationPause(paused);
   if (paused) {
     if (!Data::isGameOver) SaveGameData();
+    SaveBestScore();
     if (blockTouched) {
       blockTouched->ResetPosition();
       blockTouched = eng::CompRef<Block>();

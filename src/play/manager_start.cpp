@@ -304,6 +304,7 @@ void Manager::RePlayButton() {
 }
 
 void Manager::ResetButton() {
+  SaveBestScore();
   Data::isPauseGame = false;
   Data::isGameOver = false;
   Data::countRotate = 0;

@@ -157,7 +157,10 @@ void GamePlayUI::MenuButton() {
     SettingsStore::Flush();
     Data::isTutorial = false;
   }
-  if (!Data::isGameOver && Manager::instance) Manager::instance->SaveGameData();
+  if (Manager::instance) {
+    if (!Data::isGameOver) Manager::instance->SaveGameData();
+    Manager::instance->SaveBestScore();
+  }
   SetActive(false);
   screens::FadeOutToMenu(true);
 }

@@ -112,6 +112,38 @@ TEST_F(HudFlow, TheMenuButtonSavesTheGameAndFadesToTheMenu) {
   EXPECT_EQ(eng::E().scenes.ActiveName(), "Menu");
 }
 
+// A best the player has seen on screen is kept however the game is left: the pause panel's
+// replay, its menu button, or closing the game.
+TEST_F(HudFlow, ANewBestIsStoredWhenTheGameIsLeftBeforeItEnds) {
+  enum class Leave { Replay, Menu, Quit };
+  for (Leave leave : {Leave::Replay, Leave::Menu, Leave::Quit}) {
+    SCOPED_TRACE(static_cast<int>(leave));
+    Game run;
+    ASSERT_TRUE(run.Start(8));
+    SettingsStore::SetInt(Data::KEY_BEST_SCORE, 100);
+    SettingsStore::Flush();
+    Manager::instance->bestScore = 100;
+    Manager::instance->SetScore(350);
+    ASSERT_EQ(Manager::instance->bestScore, 350);
+    const std::string key = Data::KEY_BEST_SCORE;
+    if (leave == Leave::Quit) {
+      run.Stop();
+    } else {
+      run.Back();
+      run.Seconds(1.1f);
+      ASSERT_EQ(Data::idPopup, 1);
+      eng::Object* button = leave == Leave::Replay ? GamePlayUI::instance->btReplay.get() : GamePlayUI::instance->btMenu.get();
+      run.Tap(Game::Screen(button->Position()));
+      run.Seconds(1.5f);
+    }
+    EXPECT_NE(run.SettingsText().find(key + " : 350 : "), std::string::npos) << run.SettingsText();
+    if (leave == Leave::Replay) {
+      EXPECT_EQ(Manager::instance->bestScore, 350);
+    }
+    run.Stop();
+  }
+}
+
 TEST_F(HudFlow, AGameThatEndsBelowTheBestRollsItsNumbersWithTicks) {
   ASSERT_TRUE(game.Start(8));
   EndGame(350, 900);
