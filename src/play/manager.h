@@ -19,6 +19,10 @@ class Block;
 
 class Manager : public eng::SingleInstance<Manager, port::Manager> {
  public:
+  // The highest score a game can reach, in points: the running score stops there, and a saved
+  // game claiming more (or less than 0) is damaged.
+  static constexpr int MAX_SCORE = 1'000'000'000;
+
   // --- fields (scene fields are set by the scene builder and may be null)
 
   // The scene camera; the engine's camera when not set.

@@ -115,8 +115,11 @@ void Manager::CheckAbilitiContinue() {
     }
     return;
   }
-  // Nothing scored yet: a game is never lost before it has begun; deal more instead.
+  // Nothing scored yet: a game is never lost before it has begun; deal a new tray instead. The
+  // pieces that fit nowhere make room, so that no slot ever holds two.
+  ResetBlock();
   SpawBlock(3);
+  BlocksIn();
   const auto refreshed = blocks;
   for (auto& b : refreshed)
     if (b) CheckAbilitiBlock(b.get());

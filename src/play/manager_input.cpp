@@ -1,5 +1,7 @@
 // The play controller's input step: back key, touch routing by tag, the held piece, the
 // score of a drop and the per-drop hooks of Bomb Mode and Game Time (the piece runs the drop).
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "board/cells.h"
@@ -187,7 +189,8 @@ void Manager::ResetPositionBlocks() {
 }
 
 void Manager::SetScore(int points) {
-  score += points;
+  // Saturates: a long game can reach the ceiling, but never wraps round to a negative score.
+  score = static_cast<int>(std::clamp<int64_t>(int64_t{score} + points, 0, MAX_SCORE));
   port::GamePlayUI::Any().SetScore(score);
   if (score > bestScore) {
     isHighScore = true;

@@ -50,6 +50,8 @@ void Manager::SaveBestScore() {
 }
 
 std::string Manager::CheckGameData(const GameData& data) const {
+  if (data.score < 0 || data.score > MAX_SCORE)
+    return "score " + std::to_string(data.score) + " is outside 0 to " + std::to_string(MAX_SCORE);
   const int n = Data::MATRIX_N;
   for (const auto& c : data.cells) {
     if (c.i < 0 || c.i >= n || c.j < 0 || c.j >= n)

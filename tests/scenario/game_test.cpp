@@ -132,13 +132,22 @@ TEST_F(GameTest, TheContinueCheckDimsPiecesThatFitNowhereAndHintsTheOnlyMove) {
   EXPECT_NEAR(at.y, Data::MatrixToPos(4, 4).y, 1e-4);
 }
 
-TEST_F(GameTest, ABlockedBoardAtScoreZeroDealsThreeMoreInsteadOfEnding) {
+TEST_F(GameTest, ABlockedBoardAtScoreZeroDealsANewTrayInsteadOfEnding) {
   ASSERT_TRUE(game.Start(8));
   Game::SetBoard({"########", "########", "########", "########", "########", "########", "########", "########"});
   SetTray({kLine3, kLine3, kLine3});
   Manager::instance->CheckAbilitiContinue();
   EXPECT_FALSE(Data::isGameOver);
-  EXPECT_EQ(Manager::instance->blocks.size(), 6u);
+  // Three pieces, one in each slot, never two in one.
+  game.Seconds(0.6f);
+  ASSERT_EQ(Manager::instance->blocks.size(), 3u);
+  for (int slot = 0; slot < 3; ++slot) {
+    int here = 0;
+    for (auto& b : Manager::instance->blocks) here += b->idPosInBot == slot;
+    EXPECT_EQ(here, 1) << "slot " << slot;
+    ASSERT_NE(game.Piece(slot), nullptr);
+    EXPECT_NEAR(game.Piece(slot)->gameObject->Position().x, Manager::SlotX(slot), 1e-4f);
+  }
 }
 
 TEST_F(GameTest, ABlockedBoardWithPointsEndsTheGameAndKeepsTheBest) {

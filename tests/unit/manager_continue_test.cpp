@@ -2,6 +2,10 @@
 // in Rotate Mode, the offer, the game-over sequence with no advertising side, the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <set>
+
 #include "manager_test_support.h"
 
 namespace {
@@ -74,14 +78,33 @@ TEST_F(Continue, BlockedBoardWithoutAdvertsEndsTheGame) {
   EXPECT_FALSE(manager->isBlockTouched);
 }
 
-TEST_F(Continue, ScoreZeroDealsThreeMoreInsteadOfEnding) {
+TEST_F(Continue, ScoreZeroDealsANewTrayInsteadOfEnding) {
   Start(TypeOfGame::GAME_88);
-  SetTray({1});
-  FillAllBut({{0, 0}});
-  manager->score = 0;
-  manager->CheckAbilitiContinue();
-  EXPECT_FALSE(Data::isGameOver);
-  EXPECT_EQ(manager->blocks.size(), 4u);
+  // A tray of one and a tray of three, none of which fits (as a restored game can be).
+  for (const std::vector<int>& tray : {std::vector<int>{1}, std::vector<int>{1, 1, 1}}) {
+    SetTray(tray);
+    std::vector<Block*> old;
+    std::vector<eng::CompRef<Block>> oldRefs;
+    for (auto& b : manager->blocks) old.push_back(b.get()), oldRefs.push_back(b);
+    FillAllBut({{0, 0}});
+    manager->score = 0;
+    manager->CheckAbilitiContinue();
+    EXPECT_FALSE(Data::isGameOver);
+    // Three new pieces, one per slot: the ones that fit nowhere have gone.
+    ASSERT_EQ(manager->blocks.size(), 3u);
+    std::set<int> slots;
+    for (auto& b : manager->blocks) {
+      ASSERT_TRUE(b);
+      EXPECT_EQ(std::count(old.begin(), old.end(), b.get()), 0);
+      slots.insert(b->idPosInBot);
+    }
+    EXPECT_EQ(slots, (std::set<int>{0, 1, 2}));
+    eng::E().Step(1.f / 60);
+    for (auto& b : oldRefs) EXPECT_FALSE(b) << "a replaced piece is destroyed";
+    // They slide into their slots.
+    StepSeconds(0.6f);
+    for (auto& b : manager->blocks) EXPECT_NEAR(b->gameObject->Position().x, Manager::SlotX(b->idPosInBot), 1e-4f);
+  }
 }
 
 TEST_F(Continue, OfferOpensOnceWhenAVideoIsReady) {

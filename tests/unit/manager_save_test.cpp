@@ -107,6 +107,8 @@ TEST_F(SavedGame, AnUnusableSnapshotIsRefusedWholeAndNothingElseStoredChanges) {
       {with([](GameData& d) { d.cells.push_back(CellData(0, -1, 0, 1, 0, 0)); }), "cell (0, -1)"},
       {with([](GameData& d) { d.cells.push_back(CellData(3, 3, 0, 0, 0, 0)); }), "status 0"},
       {with([](GameData& d) { d.cells.push_back(CellData(3, 3, 0, 6, 0, 0)); }), "status 6"},
+      {with([](GameData& d) { d.score = -1; }), "score -1"},
+      {with([](GameData& d) { d.score = 2147483600; }), "score 2147483600"},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -150,6 +152,22 @@ TEST_F(SavedGame, EdgeValuesOfTheBoardAndCatalogueAreAccepted) {
   EXPECT_TRUE(cells->IsActiveCell(9, 9));
   ASSERT_EQ(manager->blocks.size(), 2u);
   EXPECT_EQ(manager->blocks[0]->id, 44);
+}
+
+TEST_F(SavedGame, TheRunningScoreStopsAtItsCeilingInsteadOfWrapping) {
+  Mode(TypeOfGame::GAME_88);
+  GameData d;
+  d.score = Manager::MAX_SCORE - 10;
+  SettingsStore::SetString(Data::KEY_GAME_DATA, ToJson(d));
+  BuildBoard();
+  StartManager();
+  ASSERT_FALSE(Logged("not restored"));
+  ASSERT_EQ(manager->score, Manager::MAX_SCORE - 10);
+  manager->SetScore(1440);
+  EXPECT_EQ(manager->score, Manager::MAX_SCORE);
+  manager->SetScore(72);
+  EXPECT_EQ(manager->score, Manager::MAX_SCORE);
+  EXPECT_EQ(manager->bestScore, Manager::MAX_SCORE);
 }
 
 TEST_F(SavedGame, SaveFileWritesTheBoardForAuthoring) {
