@@ -39,7 +39,13 @@ std::string State(int moves) {
     for (int j = 0; j < Data::MATRIX_N; ++j) s += Cells::instance->IsActiveCell(i, j) ? '#' : '.';
   s += " tray";
   for (auto& b : Manager::instance->blocks)
-    if (b) s += " " + std::to_string(b->id) + "@" + std::to_string(b->idPosInBot);
+    if (b) {
+      // Appended piece by piece: GCC 12 at -O3 sees a false overlap in chained temporaries.
+      s += ' ';
+      s += std::to_string(b->id);
+      s += '@';
+      s += std::to_string(b->idPosInBot);
+    }
   return s;
 }
 
