@@ -152,6 +152,66 @@ eng::TexturePtr Sparkle() {
   return t;
 }
 
+eng::TexturePtr Bomb() {
+  static eng::TexturePtr t = [] {
+    const int n = 128;
+    auto tex = eng::MakeTexture(n, n, "bomb");
+    // Picture y grows downwards: the body sits low, the fuse rises to the top right.
+    const float cx = n * 0.47f, cy = n * 0.56f, r = n * 0.38f;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float px = x + 0.5f, py = y + 0.5f;
+        const float dx = px - cx, dy = py - cy;
+        const float body = Len(dx, dy) - r;
+        // The fuse: a cap on the body, then a short cord curving right.
+        const float cap = RoundBox(px - (cx + r * 0.55f), py - (cy - r * 0.86f), n * 0.075f, n * 0.06f, 3.f);
+        const float cord = std::min(Segment(px, py, cx + r * 0.6f, cy - r * 1.0f, cx + r * 0.82f, cy - r * 1.22f, 2.6f),
+                                    Segment(px, py, cx + r * 0.82f, cy - r * 1.22f, cx + r * 1.02f, cy - r * 1.2f, 2.6f));
+        const float sx = px - (cx + r * 1.06f), sy = py - (cy - r * 1.2f);
+        const float sr = Len(sx, sy), sa = std::atan2(sy, sx);
+        const float spark = Clamp01(Smooth(n * 0.11f, 0.f, sr) * (0.35f + 0.65f * std::pow(std::fabs(std::cos(sa * 3)), 6.f)));
+        if (cord < 1) Put(*tex, x, y, Hex(0xc9a16a), Clamp01(0.5f - cord) * 0.95f);
+        if (cap < 1) Put(*tex, x, y, Mix(Hex(0x8d949e), Hex(0x4a5058), Clamp01((py - cy + r) / (r * 0.4f))), Clamp01(0.5f - cap));
+        if (body < 1) {
+          // Lit from the top left, with a rim light opposite and a bright glint.
+          const float lx = dx / r, ly = dy / r;
+          const float light = Clamp01(0.55f - 0.45f * (lx * 0.6f + ly * 0.8f));
+          Rgb c = Mix(Hex(0x11141a), Hex(0x4b5361), light);
+          c = Mix(c, Hex(0x7d8796), Smooth(0.75f, 1.0f, Len(lx, ly)) * Clamp01(lx * 0.5f + ly * 0.7f) * 0.6f);
+          const float glint = Smooth(0.22f, 0.05f, Len(lx + 0.42f, ly + 0.46f));
+          c = Mix(c, Hex(0xffffff), glint * 0.85f);
+          c = Mix(c, Hex(0x07080b), Smooth(2.5f, 0.f, -body) * 0.9f);
+          Put(*tex, x, y, c, Clamp01(0.5f - body));
+        }
+        if (spark > 0) Put(*tex, x, y, Mix(Hex(0xff7a1a), Hex(0xfff4b0), Clamp01(1 - sr / (n * 0.06f))), spark);
+      }
+    return tex;
+  }();
+  return t;
+}
+
+eng::TexturePtr Explosion() {
+  static eng::TexturePtr t = [] {
+    const int n = 128;
+    auto tex = eng::MakeTexture(n, n, "explosion");
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float px = (x + 0.5f) / n * 2 - 1, py = (y + 0.5f) / n * 2 - 1;
+        const float r = Len(px, py), ang = std::atan2(py, px);
+        // A ragged fireball: its edge wobbles with the angle, rays reach beyond it.
+        const float edge = 0.62f + 0.1f * std::sin(ang * 7) + 0.06f * std::sin(ang * 13 + 1.3f);
+        const float ball = Smooth(edge, edge - 0.25f, r);
+        const float rays = std::pow(std::fabs(std::cos(ang * 5)), 16.f) * Smooth(1.f, 0.3f, r) * 0.8f;
+        const float a = Clamp01(ball + rays);
+        if (a <= 0) continue;
+        const Rgb c = Mix(Mix(Hex(0xd8321e), Hex(0xff9a2a), Smooth(edge, edge * 0.45f, r)), Hex(0xfff3c4), Smooth(0.35f, 0.f, r));
+        Put(*tex, x, y, c, a);
+      }
+    return tex;
+  }();
+  return t;
+}
+
 eng::TexturePtr SuggestMarker() {
   static eng::TexturePtr t = [] {
     const int n = 128;

@@ -23,6 +23,10 @@ eng::TexturePtr Backdrop();
 eng::TexturePtr Sparkle();
 // The marker of the only move left: a glowing rim around a cell.
 eng::TexturePtr SuggestMarker();
+// Bomb Mode's bomb: a dark round bomb with a lit fuse, room in its middle for the countdown.
+eng::TexturePtr Bomb();
+// The flash of an exploding bomb: a hot orange burst with rays.
+eng::TexturePtr Explosion();
 // A rounded translucent panel (the tray's shadow, the heads-up bar), w x h pixels.
 eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name);
 // A line of text drawn into a picture with a dark outline, pixelHeight tall.

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
+#include "modes/bomb.h"
 #include "play/block.h"
 #include "play/manager.h"
 #include "screens/game_over.h"
@@ -93,6 +94,10 @@ void BuildGamePlay() {
     fx->SetActive(false);
     p->templates.emplace_back(fx);
   }
+  eng::Object* explosive = SpriteObject("Explosive", pools, art::Explosion(), {1.6f, 1.6f}, {0, 0, 0});
+  explosive->AddComponent<BurstEffect>();
+  explosive->SetActive(false);
+  p->templates.emplace_back(explosive);
   eng::Object* suggest = SpriteObject("Suggest", pools, art::SuggestMarker(), {0.86f, 0.86f}, {0, 0, 0});
   suggest->AddComponent<PulseEffect>();
   suggest->SetActive(false);
@@ -104,6 +109,17 @@ void BuildGamePlay() {
   shadow->AddComponent<CellShadown>();
   shadow->SetActive(false);
   ps->shadowTemplate = shadow;
+
+  // Bombs sit in front of their cells (the cell under one is dimmed a little).
+  eng::Object* bombs = eng::CreateObject("PoolsBomb");
+  bombs->localPosition = {0, 0, -1};
+  auto* pb = bombs->AddComponent<PoolsBomb>();
+  eng::Object* bomb = SpriteObject("Bomb", bombs, art::Bomb(), {0.74f, 0.74f}, {0, 0, 0});
+  eng::TextLabel* count = WorldText("Count", bomb, "10", 0.34f, {-0.02f, -0.05f, -0.01f}, eng::Color::White());
+  count->sortingOrder = 1;
+  bomb->AddComponent<Bomb>()->txtCount = count;
+  bomb->SetActive(false);
+  pb->bombTemplate = bomb;
 
   eng::Object* ends = eng::CreateObject("PoolsBlockEnd");
   auto* pe = ends->AddComponent<PoolsBlockEnd>();
@@ -258,7 +274,7 @@ std::optional<eng::Vec2> DropPoint(const Block& b) {
       // keeps its offset from the piece's origin.
       const eng::Vec3 local = b.trans[0]->localPosition;
       const eng::Vec3 cell = Data::MatrixToPos(i, j);
-      const eng::Vec3 finger{cell.x - local.x * Data::SCALE_MOVE, cell.y - local.y * Data::SCALE_MOVE - 2.6f, 0};
+      const eng::Vec3 finger{cell.x - local.x * Data::SCALE_MOVE, cell.y - local.y * Data::SCALE_MOVE - Block::LIFT, 0};
       return eng::E().camera.WorldToScreenPoint(finger);
     }
   return std::nullopt;

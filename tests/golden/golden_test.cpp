@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "modes/bomb.h"
 #include "support/scenario.h"
 
 namespace {
@@ -46,6 +47,17 @@ std::string State(int moves) {
       s += '@';
       s += std::to_string(b->idPosInBot);
     }
+  // Bomb Mode: each bomb's cell and countdown (other modes have none, and add nothing).
+  if (PoolsBomb::instance)
+    for (auto& b : PoolsBomb::instance->listBomb)
+      if (b) {
+        s += " bomb ";
+        s += std::to_string(b->IBomb());
+        s += ',';
+        s += std::to_string(b->JBomb());
+        s += '=';
+        s += std::to_string(b->Count());
+      }
   return s;
 }
 
@@ -90,7 +102,8 @@ TEST_P(GoldenTest, ASeededBotGameEndsInTheSameState) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, GoldenTest,
                          ::testing::Values(Case{8, 7, 40, "84b08556f8046b8c"}, Case{10, 7, 40, "33f36f64173ea4d5"},
-                                           Case{13, 7, 40, "cb541ccb5595fa95"}),
+                                           Case{13, 7, 40, "cb541ccb5595fa95"},
+                                           Case{11, 7, 60, "5a5182c8cd64af42"}),
                          [](const ::testing::TestParamInfo<Case>& p) { return "Mode" + std::to_string(p.param.mode); });
 
 }  // namespace
