@@ -11,6 +11,9 @@
 namespace eng {
 
 class Object;
+namespace detail {
+struct Access;
+}
 
 // A component attached to one scene object. Lifecycle methods are called by the engine:
 // Awake when the component first exists on an active object, Start before its first
@@ -18,6 +21,14 @@ class Object;
 // resume, OnDestroy when its object is destroyed.
 class Component {
  public:
+  Component() = default;
+  // A copy takes the settings, never the object or the lifecycle: Instantiate attaches it
+  // afresh and it wakes and starts as a new component.
+  Component(const Component& other) : enabled(other.enabled) {}
+  Component& operator=(const Component& other) {
+    enabled = other.enabled;
+    return *this;
+  }
   virtual ~Component() = default;
   Object* gameObject = nullptr;
   // A disabled component gets no Start or Update; drawables are not drawn.
@@ -31,12 +42,16 @@ class Component {
   // A copy for Instantiate; components that return null are not copied.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
-  // Engine bookkeeping.
-  bool awoken = false;
-  bool started = false;
+  // Awake has run (or the component lost its single-instance claim and never will).
+  bool Awoken() const { return awoken; }
+  // Start has run.
+  bool Started() const { return started; }
 
  private:
   friend class Object;
+  friend struct detail::Access;
+  bool awoken = false;
+  bool started = false;
   // Called once, just before Awake: false when another live component holds a single-instance
   // slot this one claims (engine/single.h); the engine then destroys this component's object
   // instead of waking it.
@@ -49,10 +64,7 @@ template <class Derived, class Base = Component>
 class Copyable : public Base {
  public:
   std::unique_ptr<Component> Clone() const override {
-    auto c = std::make_unique<Derived>(static_cast<const Derived&>(*this));
-    c->gameObject = nullptr;
-    c->awoken = c->started = false;
-    return c;
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
 };
 
@@ -146,19 +158,20 @@ class Object : public std::enable_shared_from_this<Object> {
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-  // Engine internals.
+  // Made by CreateObject and Instantiate only; public because make_shared constructs it.
   explicit Object(std::string n);
   ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+ private:
+  friend struct detail::Access;
   void Attach(std::unique_ptr<Component> c);
   void AwakePending();  // wakes components of this subtree once it is active
   void Wake(Component* c);
   void MarkDestroyed();
   void DetachFromParent();
-  bool keepOnLoad = false;
-
- private:
+  bool keepOnLoad_ = false;  // DontDestroyOnLoad: scene loads leave it be
   uint64_t serial_;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

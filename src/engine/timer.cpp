@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/detail/step.h"
+
 namespace eng {
 
 namespace {
@@ -71,7 +73,9 @@ bool IsNamedRunning(const Component* owner, const std::string& name) {
   return false;
 }
 
-void StepAll(float scaledDt, float unscaledDt) {
+}  // namespace timer
+
+void detail::StepTimers(float scaledDt, float unscaledDt) {
   auto& table = Table();
   // Each timer's firings this frame, as fractions of the frame, fired in that order.
   struct Due {
@@ -117,7 +121,9 @@ void StepAll(float scaledDt, float unscaledDt) {
   }
 }
 
-void ResetAll() { Table().clear(); }
+void detail::ResetTimers() { Table().clear(); }
+
+namespace timer {
 
 size_t Count() {
   size_t n = 0;

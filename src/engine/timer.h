@@ -29,9 +29,6 @@ void Cancel(TimerRef t);
 // Cancels the named repeating timers of a component (every one when name is empty).
 void CancelNamed(const Component* owner, const std::string& name);
 bool IsNamedRunning(const Component* owner, const std::string& name);
-// Advances every timer; due timers fire in due order, repeating ones as often as they fall due.
-void StepAll(float scaledDt, float unscaledDt);
-void ResetAll();
 size_t Count();
 }  // namespace timer
 

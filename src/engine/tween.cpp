@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/detail/step.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 
@@ -764,7 +765,9 @@ size_t Count() {
   return n;
 }
 
-void StepAll(float scaledDt, float unscaledDt) {
+}  // namespace tween
+
+void detail::StepTweens(float scaledDt, float unscaledDt) {
   if (g_stepping) return;
   g_stepping = true;
   // Tweens made by a callback during this step start with the next one.
@@ -787,13 +790,11 @@ void StepAll(float scaledDt, float unscaledDt) {
   Sweep();
 }
 
-void ResetAll() {
+void detail::ResetTweens() {
   for (auto& [id, t] : Table()) t->dead = true;
   if (!g_stepping) Table().clear();
   ShakeRng().Seed(kShakeSeed);
 }
-
-}  // namespace tween
 
 // --- sequences
 

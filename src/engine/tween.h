@@ -98,10 +98,6 @@ void PlayAll();
 bool IsTweening(const void* target);
 size_t Count();
 
-// Engine internals.
-void StepAll(float scaledDt, float unscaledDt);
-void ResetAll();
-
 }  // namespace tween
 
 // Tweens placed on one timeline. The sequence belongs to its owner object (and is its target

@@ -75,8 +75,6 @@ eng::Object* Follow(eng::Object* root, const std::vector<int>& path) {
 
 std::unique_ptr<eng::Component> Block::Clone() const {
   auto c = std::make_unique<Block>(*this);
-  c->gameObject = nullptr;
-  c->awoken = c->started = false;
   c->fromTemplate_ = true;
   c->transPaths_.clear();
   for (const eng::ObjRef& t : trans) c->transPaths_.push_back(PathFrom(gameObject, t.get()));

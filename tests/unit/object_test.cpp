@@ -82,7 +82,7 @@ TEST_F(ObjectTest, LifecycleRunsAwakeAtOnceStartBeforeFirstUpdateAndDestroyAtFra
   EXPECT_TRUE(g_log.empty());
   eng::E().Step(1.f / 60);  // no Update after destroy; OnDestroy at the end of the frame
   EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnDestroy"}));
-  EXPECT_TRUE(eng::E().objects.empty());
+  EXPECT_EQ(eng::E().ObjectCount(), 0u);
 }
 
 TEST_F(ObjectTest, InactiveObjectsWakeWhenActivatedAndGetNoUpdates) {
@@ -140,7 +140,7 @@ TEST_F(ObjectTest, DestroyTakesTheChildrenAndTheirTimersWithIt) {
   eng::Destroy(a);
   for (int k = 0; k < 20; ++k) eng::E().Step(1.f / 60);
   EXPECT_EQ(fired, 0);
-  EXPECT_TRUE(eng::E().objects.empty());
+  EXPECT_EQ(eng::E().ObjectCount(), 0u);
 }
 
 class Single : public eng::SingleInstance<Single> {

@@ -111,7 +111,7 @@ TEST_F(PiecesTest, FortyFiveInactiveTaggedTemplatesInIdOrder) {
     EXPECT_EQ(b->id, id);
     EXPECT_EQ(b->gameObject, root->Children()[static_cast<size_t>(id)]);
     EXPECT_FALSE(b->gameObject->ActiveSelf()) << id;
-    EXPECT_FALSE(b->awoken) << "a template never runs the creation step, id " << id;
+    EXPECT_FALSE(b->Awoken()) << "a template never runs the creation step, id " << id;
     EXPECT_NE(b->gameObject->tag.find("Block"), std::string::npos);
   }
 }

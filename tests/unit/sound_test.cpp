@@ -281,7 +281,7 @@ TEST_F(SoundTest, TheContinueOfferSwitchesToItsTuneAndBack) {
   OfferCloses();
   EXPECT_TRUE(Music()->IsPlaying(bg));
   EXPECT_FALSE(Music()->IsPlaying(save));
-  EXPECT_EQ(bg->cursor, 0u);  // the background music starts again
+  EXPECT_EQ(bg->Cursor(), 0u);  // the background music starts again
   const std::vector<float> back = Frame();
   const auto& bgPcm = content::MusicBackground()->samples;
   for (size_t k = 0; k < back.size(); ++k) ASSERT_FLOAT_EQ(back[k], bgPcm[k]) << "sample " << k;
