@@ -201,16 +201,16 @@ TEST_F(TimerTest, CancelledHandleStaysCancelledAndDoesNotTouchOthers) {
   int a = 0, b = 0;
   eng::TimerRef ta = timer::After(o, 0.2f, [&] { ++a; });
   eng::TimerRef tb = timer::After(o, 0.2f, [&] { ++b; });
-  timer::Cancel(ta);
+  ta.Cancel();
   EXPECT_FALSE(ta);
   EXPECT_TRUE(tb);
   Frames(12);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 1);
   EXPECT_FALSE(tb);
-  timer::Cancel(tb);  // finished: nothing happens
+  tb.Cancel();  // finished: nothing happens
   eng::TimerRef tc = timer::After(o, 0.1f, [&] { ++a; });
-  timer::Cancel(ta);
+  ta.Cancel();
   Frames(6);
   EXPECT_EQ(a, 1);
   EXPECT_FALSE(tc);
