@@ -649,6 +649,15 @@ TweenRef Scale(Object* o, Vec3 end, float duration) {
 }
 TweenRef Scale(Object* o, float uniform, float duration) { return Scale(o, Vec3{uniform, uniform, uniform}, duration); }
 
+TweenRef Pulse(Object* o, float scale, float half) { return Scale(o, scale, half).SetLoops(2, Loop::Yoyo); }
+
+TweenRef PulseFromRest(Object* o, float scale, float half) {
+  if (!Usable(o)) return {};
+  Kill(o);
+  o->localScale = Vec3::One();
+  return Pulse(o, scale, half);
+}
+
 TweenRef Rotate(Object* o, Vec3 worldEulerEnd, float duration, RotateMode mode) {
   return RotateImpl(o, worldEulerEnd, duration, mode, true);
 }

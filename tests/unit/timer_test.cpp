@@ -216,4 +216,39 @@ TEST_F(TimerTest, CancelledHandleStaysCancelledAndDoesNotTouchOthers) {
   EXPECT_FALSE(tc);
 }
 
+TEST_F(TimerTest, HandleCopiesNameOneTimerAndAnEmptyHandleIsInactive) {
+  Object* o = eng::CreateObject("o");
+  eng::TimerRef none;
+  EXPECT_FALSE(none.IsActive());
+  EXPECT_FALSE(none);
+  none.Cancel();  // nothing to cancel
+  int fired = 0;
+  eng::TimerRef t = timer::After(o, 0.1f, [&] { ++fired; });
+  const eng::TimerRef copy = t;
+  EXPECT_TRUE(copy.IsActive());
+  EXPECT_EQ(static_cast<bool>(copy), copy.IsActive());
+  eng::TimerRef other = copy;
+  other.Cancel();
+  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(copy.IsActive());
+  Frames(12);
+  EXPECT_EQ(fired, 0);
+}
+
+TEST_F(TimerTest, ARepeatingHandleStaysActiveAcrossFiringsUntilCancelled) {
+  Object* o = eng::CreateObject("o");
+  auto* c = o->AddComponent<Ticker>();
+  int n = 0;
+  eng::TimerRef r = timer::Repeat(c, "Tick", 0.1f, 0.1f, [&] { ++n; });
+  Frames(13);
+  EXPECT_EQ(n, 2);
+  EXPECT_TRUE(r.IsActive());
+  EXPECT_TRUE(c->IsInvoking("Tick"));
+  r.Cancel();
+  EXPECT_FALSE(r.IsActive());
+  EXPECT_FALSE(c->IsInvoking("Tick"));
+  Frames(30);
+  EXPECT_EQ(n, 2);
+}
+
 }  // namespace
