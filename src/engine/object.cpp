@@ -190,10 +190,12 @@ Object* Instantiate(const Object* original, Object* parent) {
   // Children were created with the active state turned off; give every node its own back.
   std::vector<std::pair<const Object*, Object*>> stack{{original, copy}};
   std::vector<std::pair<Object*, bool>> states;
+  RefMap map;
   while (!stack.empty()) {
     auto [s, d] = stack.back();
     stack.pop_back();
     states.emplace_back(d, s->ActiveSelf());
+    map.Add(s, d);
     size_t k = 0;
     for (Object* ch : s->Children()) {
       if (ch->Destroyed()) continue;
@@ -201,6 +203,9 @@ Object* Instantiate(const Object* original, Object* parent) {
       ++k;
     }
   }
+  // Still asleep: references are fixed before any Awake can read them.
+  for (auto& [node, active] : states)
+    for (size_t i = 0; i < node->Components().size(); ++i) node->Components()[i]->RemapReferences(map);
   // Children first, the root last, so the root's activation wakes the whole tree once.
   for (auto it = states.rbegin(); it != states.rend(); ++it) it->first->SetActive(it->second);
   return copy;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -11,6 +12,7 @@
 namespace eng {
 
 class Object;
+class RefMap;
 namespace detail {
 struct Access;
 }
@@ -41,6 +43,10 @@ class Component {
   virtual void OnDestroy() {}
   // A copy for Instantiate; components that return null are not copied.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  // Called on every component of a copy made by Instantiate once the whole copy exists and
+  // before any of it wakes: references copied from the original that point into the original
+  // tree are turned into the copy's own through map.
+  virtual void RemapReferences(const RefMap& /*map*/) {}
 
   // Awake has run (or the component lost its single-instance claim and never will).
   bool Awoken() const { return awoken; }
@@ -59,7 +65,8 @@ class Component {
 };
 
 // Mixin that makes a component copyable by Instantiate through its copy constructor.
-// References to other scene objects are not remapped: copies resolve them in Awake.
+// References to other scene objects are copied as they are; a component whose references
+// should follow the copy overrides RemapReferences.
 template <class Derived, class Base = Component>
 class Copyable : public Base {
  public:
@@ -178,6 +185,23 @@ class Object : public std::enable_shared_from_this<Object> {
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
   bool destroyed_ = false;
+};
+
+// The objects of a tree being instantiated and their copies.
+class RefMap {
+ public:
+  // Instantiate records each original object with its copy.
+  void Add(const Object* original, Object* copy) { copies_[original] = copy; }
+  // The copy of an object of the original tree (its root included); null for any other
+  // object, so a reference that pointed outside the copied tree reads null in the copy.
+  Object* Find(const Object* original) const {
+    auto it = copies_.find(original);
+    return it == copies_.end() ? nullptr : it->second;
+  }
+  ObjRef Find(const ObjRef& original) const { return Find(original.get()); }
+
+ private:
+  std::unordered_map<const Object*, Object*> copies_;
 };
 
 // Creates an active object at the root or under parent (local transform identity).
