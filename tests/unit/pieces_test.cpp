@@ -15,6 +15,7 @@
 #include "play/block.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class PiecesTest : public ::testing::Test {
     Data::ResetAll();
     SettingsStore::Reset();
     SettingsStore::Configure(::testing::TempDir() + "/pieces_test_settings.dat");
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     Data::idTypeGame = TypeOfGame::GAME_88;
     Data::Init();
     face = eng::MakeTexture(1, 1, "face");
