@@ -88,8 +88,9 @@ TweenRef ToInt(Object* owner, std::function<int()> get, std::function<void(int)>
 // --- the panel pulse: the uniform scale goes to scale over half seconds and back (two yoyo
 // loops, 2 x half seconds in all), ending on the scale it had when it started
 TweenRef Pulse(Object* o, float scale = 1.1f, float half = 0.2f);
-// A pulse from rest: kills the object's running transform tweens and sets its scale to 1
-// first, so a pulse still running (opening, then closing at once) does not become the rest size.
+// A pulse from rest: first kills the tweens that target the object (as Kill(o) does) and sets
+// its scale to 1, so a pulse still running (opening, then closing at once) does not become the
+// rest size.
 TweenRef PulseFromRest(Object* o, float scale = 1.1f, float half = 0.2f);
 
 // --- control. A target is the object (transform tweens, value tweens it owns) or a component.

@@ -107,7 +107,7 @@ TEST_F(TweenHelpersTest, APulseOverARunningPulseKeepsTheMidwayScaleButOneFromRes
   EXPECT_EQ(firstDone, 1);
 }
 
-TEST_F(TweenHelpersTest, PulseFromRestStopsTheObjectsOtherTransformTweensWhereTheyStand) {
+TEST_F(TweenHelpersTest, PulseFromRestStopsTheObjectsOtherTweensWhereTheyStand) {
   Object* o = eng::CreateObject("panel");
   int moved = 0;
   tween::MoveX(o, 10.f, 1.f).OnComplete([&] { ++moved; });
