@@ -40,6 +40,8 @@ TimerRef After(Object* owner, float delay, std::function<void()> fn, TimeKind ki
 // of repeating calls.
 TimerRef Repeat(Component* owner, const std::string& name, float first, float interval, std::function<void()> fn,
                 TimeKind kind = TimeKind::Scaled);
+// Cancels the timer t names, as t.Cancel() does.
+inline void Cancel(TimerRef t) { t.Cancel(); }
 // Cancels the named repeating timers of a component (every one when name is empty).
 void CancelNamed(const Component* owner, const std::string& name);
 bool IsNamedRunning(const Component* owner, const std::string& name);

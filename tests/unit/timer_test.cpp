@@ -228,7 +228,7 @@ TEST_F(TimerTest, HandleCopiesNameOneTimerAndAnEmptyHandleIsInactive) {
   EXPECT_TRUE(copy.IsActive());
   EXPECT_EQ(static_cast<bool>(copy), copy.IsActive());
   eng::TimerRef other = copy;
-  other.Cancel();
+  timer::Cancel(other);  // the free form names the same timer
   EXPECT_FALSE(t.IsActive());
   EXPECT_FALSE(copy.IsActive());
   Frames(12);
