@@ -22,7 +22,7 @@ void Cell::Status(CellStatus value) {
 void Cell::SetActive(bool isActive, int idSprite_, CellStatus status_) {
   if (isActive) {
     // The restart wave must not fade a cell that a piece has filled meanwhile.
-    eng::timer::Cancel(effectDelay_);
+    effectDelay_.Cancel();
     effectTint_.Kill();
   }
   if (isActive && MyResources::instance && sprFront) sprFront->picture = MyResources::instance->spriteNet;

@@ -15,7 +15,7 @@ void AudioSource::Play() {
     Stop();
     return;
   }
-  cursor = 0;
+  cursor_ = 0;
   playing_ = true;
   paused_ = false;
   Mixer& m = E().mixer;
@@ -32,7 +32,7 @@ void AudioSource::UnPause() { paused_ = false; }
 void AudioSource::Stop() {
   playing_ = false;
   paused_ = false;
-  cursor = 0;
+  cursor_ = 0;
   E().mixer.Remove(this);
 }
 
@@ -73,19 +73,19 @@ void Mixer::Mix(float* out, int frames) {
     const float* pcm = s->clip->samples.data();
     const float gain = s->volume * masterVolume;
     for (int f = 0; f < frames; ++f) {
-      if (s->cursor >= n) {
+      if (s->cursor_ >= n) {
         if (!s->loop) {
           s->Stop();
           break;
         }
-        s->cursor = 0;
+        s->cursor_ = 0;
       }
-      out[2 * f] += pcm[2 * s->cursor] * gain;
-      out[2 * f + 1] += pcm[2 * s->cursor + 1] * gain;
-      ++s->cursor;
+      out[2 * f] += pcm[2 * s->cursor_] * gain;
+      out[2 * f + 1] += pcm[2 * s->cursor_ + 1] * gain;
+      ++s->cursor_;
     }
     // A one-shot that reached its end exactly is finished now, not one call later.
-    if (s->playing_ && !s->loop && s->cursor >= n) s->Stop();
+    if (s->playing_ && !s->loop && s->cursor_ >= n) s->Stop();
   }
   for (int k = 0; k < frames * 2; ++k) out[k] = std::clamp(out[k], -1.f, 1.f);
 }

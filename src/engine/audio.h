@@ -30,9 +30,13 @@ class AudioSource : public Component {
   void UnPause();
   void Stop();
   bool IsPlaying() const { return playing_ && !paused_; }
+  // Frames of the clip already mixed since Play (back to 0 when a loop wraps).
+  size_t Cursor() const { return cursor_; }
   ~AudioSource() override;
-  // Mixer internals.
-  size_t cursor = 0;
+
+ private:
+  friend class Mixer;
+  size_t cursor_ = 0;
   bool playing_ = false, paused_ = false;
 };
 
@@ -45,8 +49,9 @@ class Mixer {
   float masterVolume = 1;
   // Told of every Play (clip name and volume); the headless back end records it.
   std::function<void(const std::string&, float)> onPlay;
-  // Engine internals.
+  // Lists a source for mixing (Play does this); a listed source is mixed while it plays.
   void Add(AudioSource* s);
+  // Takes a source off the list (Stop and its destructor do this).
   void Remove(AudioSource* s);
   void Reset() {
     sources_.clear();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/detail/access.h"
+#include "engine/detail/step.h"
 #include "engine/single.h"
 #include "engine/text.h"
 #include "engine/timer.h"
@@ -26,45 +28,45 @@ void Log(const std::string& line) {
 
 std::vector<Object*> Engine::Roots() const {
   std::vector<Object*> r;
-  for (auto& o : objects)
+  for (auto& o : objects_)
     if (!o->Parent() && !o->Destroyed()) r.push_back(o.get());
   return r;
 }
 
 Object* FindObject(const std::string& name) {
-  for (auto& o : E().objects)
+  for (auto& o : detail::Access::Objects())
     if (o->name == name && o->ActiveInHierarchy()) return o.get();
   return nullptr;
 }
 
 std::vector<Object*> FindObjectsWithTag(const std::string& tag) {
   std::vector<Object*> r;
-  for (auto& o : E().objects)
+  for (auto& o : detail::Access::Objects())
     if (o->tag == tag && o->ActiveInHierarchy()) r.push_back(o.get());
   return r;
 }
 
 void Engine::RunBehaviours() {
-  const size_t n = objects.size();
+  const size_t n = objects_.size();
   std::vector<Component*> ready;
   for (size_t i = 0; i < n; ++i) {
-    Object* o = objects[i].get();
+    Object* o = objects_[i].get();
     if (!o->ActiveInHierarchy()) continue;
     for (auto& c : o->Components())
-      if (c->enabled && c->awoken && !c->started) ready.push_back(c.get());
+      if (c->enabled && c->Awoken() && !c->Started()) ready.push_back(c.get());
   }
   // Start may destroy other objects; a destroyed object's components are skipped.
   for (Component* c : ready) {
-    if (c->gameObject->Destroyed() || c->started) continue;
-    c->started = true;
+    if (c->gameObject->Destroyed() || c->Started()) continue;
+    detail::Access::SetStarted(*c);
     c->Start();
   }
   std::vector<Component*> update;
-  for (size_t i = 0; i < n && i < objects.size(); ++i) {
-    Object* o = objects[i].get();
+  for (size_t i = 0; i < n && i < objects_.size(); ++i) {
+    Object* o = objects_[i].get();
     if (!o->ActiveInHierarchy()) continue;
     for (auto& c : o->Components())
-      if (c->enabled && c->started) update.push_back(c.get());
+      if (c->enabled && c->Started()) update.push_back(c.get());
   }
   for (Component* c : update) {
     // Components are owned by their objects, which live until FlushDestroyed.
@@ -74,18 +76,18 @@ void Engine::RunBehaviours() {
 }
 
 void Engine::FlushDestroyed() {
-  for (int guard = 0; guard < 64 && !pendingDestroy.empty(); ++guard) {
-    pendingDestroy.clear();
+  for (int guard = 0; guard < 64 && !pendingDestroy_.empty(); ++guard) {
+    pendingDestroy_.clear();
     std::vector<std::shared_ptr<Object>> dead;
-    for (auto& o : objects)
+    for (auto& o : objects_)
       if (o->Destroyed()) dead.push_back(o);
     for (auto& o : dead)
       for (auto& c : o->Components()) c->OnDestroy();
     for (auto& o : dead) {
       Object* p = o->Parent();
-      if (p && !p->Destroyed()) o->DetachFromParent();
+      if (p && !p->Destroyed()) detail::Access::DetachFromParent(*o);
     }
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [](auto& o) { return o->Destroyed(); }), objects.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->Destroyed(); }), objects_.end());
     // dead releases the objects here; OnDestroy may have queued more.
   }
 }
@@ -100,8 +102,8 @@ void Engine::Step(float dt) {
   input.BeginFrame();
   ui::ProcessInput();
   RunBehaviours();
-  timer::StepAll(clock.deltaTime, clock.unscaledDeltaTime);
-  tween::StepAll(clock.deltaTime, clock.unscaledDeltaTime);
+  detail::StepTimers(clock.deltaTime, clock.unscaledDeltaTime);
+  detail::StepTweens(clock.deltaTime, clock.unscaledDeltaTime);
   FlushDestroyed();
   scenes.ApplyPending();
   FlushDestroyed();
@@ -109,25 +111,25 @@ void Engine::Step(float dt) {
 }
 
 void Engine::BroadcastApplicationPause(bool paused) {
-  const size_t n = objects.size();
-  for (size_t i = 0; i < n && i < objects.size(); ++i) {
-    Object* o = objects[i].get();
+  const size_t n = objects_.size();
+  for (size_t i = 0; i < n && i < objects_.size(); ++i) {
+    Object* o = objects_[i].get();
     if (o->Destroyed() || !o->ActiveInHierarchy()) continue;
     for (size_t k = 0; k < o->Components().size(); ++k) {
       Component* c = o->Components()[k].get();
-      if (c->enabled && c->awoken) c->OnApplicationPause(paused);
+      if (c->enabled && c->Awoken()) c->OnApplicationPause(paused);
     }
   }
 }
 
 void Engine::Reset() {
-  for (auto& o : objects) o->MarkDestroyed();
-  pendingDestroy.push_back(nullptr);
+  for (auto& o : objects_) detail::Access::MarkDestroyed(*o);
+  pendingDestroy_.push_back(nullptr);
   FlushDestroyed();
-  objects.clear();
-  pendingDestroy.clear();
-  timer::ResetAll();
-  tween::ResetAll();
+  objects_.clear();
+  pendingDestroy_.clear();
+  detail::ResetTimers();
+  detail::ResetTweens();
   ResetInstances();
   clock = Clock();
   input.Reset();
@@ -162,7 +164,7 @@ void Scenes::ApplyPending() {
   std::string name;
   name.swap(pending_);
   for (Object* r : E().Roots())
-    if (!r->keepOnLoad) Destroy(r);
+    if (!detail::Access::KeepOnLoad(*r)) Destroy(r);
   E().FlushDestroyed();
   active_ = name;
   builders_[name]();

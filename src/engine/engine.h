@@ -17,6 +17,10 @@
 
 namespace eng {
 
+namespace detail {
+struct Access;
+}
+
 class Engine {
  public:
   static Engine& Get();
@@ -42,16 +46,21 @@ class Engine {
   // single-instance slots to their start values (tests).
   void Reset();
 
-  // --- object registry (engine internals)
-  std::vector<std::shared_ptr<Object>> objects;  // creation order
-  std::vector<Object*> pendingDestroy;
-  void Register(std::shared_ptr<Object> o) { objects.push_back(std::move(o)); }
+  // Runs the end-of-frame destroys now (OnDestroy, then release), for code that throws
+  // objects away outside the frame step: a loading step, a test.
   void FlushDestroyed();
   // Root objects in creation order.
   std::vector<Object*> Roots() const;
+  // Objects alive or destroyed but not yet released by the end of the frame.
+  size_t ObjectCount() const { return objects_.size(); }
 
  private:
+  friend struct detail::Access;
   void RunBehaviours();
+  // Every object in creation order; destroyed ones stay until FlushDestroyed.
+  std::vector<std::shared_ptr<Object>> objects_;
+  // Non-empty while a Destroy awaits FlushDestroyed.
+  std::vector<Object*> pendingDestroy_;
 };
 
 inline Engine& E() { return Engine::Get(); }

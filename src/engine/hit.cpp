@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/detail/access.h"
 #include "engine/engine.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ bool Collider2D::OverlapPoint(Vec2 world) const {
 Object* OverlapPoint(Vec2 world) {
   Object* best = nullptr;
   float bestZ = 0;
-  for (auto& sp : E().objects) {
+  for (auto& sp : detail::Access::Objects()) {
     Object* o = sp.get();
     if (!o->ActiveInHierarchy()) continue;
     bool hit = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/detail/access.h"
 #include "engine/engine.h"
 
 namespace eng {
@@ -157,7 +158,7 @@ void Object::MarkDestroyed() {
 Object* CreateObject(const std::string& name, Object* parent) {
   auto o = std::make_shared<Object>(name);
   Object* raw = o.get();
-  E().Register(std::move(o));
+  detail::Access::Register(std::move(o));
   if (parent) raw->SetParent(parent, false);
   return raw;
 }
@@ -166,7 +167,7 @@ namespace {
 Object* CopyTree(const Object* src, Object* parent) {
   auto o = std::make_shared<Object>(src->name);
   Object* raw = o.get();
-  E().Register(std::move(o));
+  detail::Access::Register(std::move(o));
   raw->tag = src->tag;
   raw->localPosition = src->localPosition;
   raw->localEuler = src->localEuler;
@@ -175,7 +176,7 @@ Object* CopyTree(const Object* src, Object* parent) {
   raw->SetActive(false);
   if (parent) raw->SetParent(parent, false);
   for (auto& c : src->Components())
-    if (auto copy = c->Clone()) raw->Attach(std::move(copy));
+    if (auto copy = c->Clone()) detail::Access::Attach(*raw, std::move(copy));
   for (Object* ch : src->Children())
     if (!ch->Destroyed()) CopyTree(ch, raw);
   return raw;
@@ -189,10 +190,12 @@ Object* Instantiate(const Object* original, Object* parent) {
   // Children were created with the active state turned off; give every node its own back.
   std::vector<std::pair<const Object*, Object*>> stack{{original, copy}};
   std::vector<std::pair<Object*, bool>> states;
+  RefMap map;
   while (!stack.empty()) {
     auto [s, d] = stack.back();
     stack.pop_back();
     states.emplace_back(d, s->ActiveSelf());
+    map.Add(s, d);
     size_t k = 0;
     for (Object* ch : s->Children()) {
       if (ch->Destroyed()) continue;
@@ -200,6 +203,9 @@ Object* Instantiate(const Object* original, Object* parent) {
       ++k;
     }
   }
+  // Still asleep: references are fixed before any Awake can read them.
+  for (auto& [node, active] : states)
+    for (size_t i = 0; i < node->Components().size(); ++i) node->Components()[i]->RemapReferences(map);
   // Children first, the root last, so the root's activation wakes the whole tree once.
   for (auto it = states.rbegin(); it != states.rend(); ++it) it->first->SetActive(it->second);
   return copy;
@@ -207,14 +213,14 @@ Object* Instantiate(const Object* original, Object* parent) {
 
 void Destroy(Object* obj) {
   if (!obj || obj->Destroyed()) return;
-  obj->MarkDestroyed();
-  E().pendingDestroy.push_back(obj);
+  detail::Access::MarkDestroyed(*obj);
+  detail::Access::QueueDestroy(obj);
 }
 
 void DontDestroyOnLoad(Object* obj) {
   if (!obj) return;
   obj->SetParent(nullptr);
-  obj->keepOnLoad = true;
+  detail::Access::SetKeepOnLoad(*obj);
 }
 
 }  // namespace eng

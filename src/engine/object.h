@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -11,6 +12,10 @@
 namespace eng {
 
 class Object;
+class RefMap;
+namespace detail {
+struct Access;
+}
 
 // A component attached to one scene object. Lifecycle methods are called by the engine:
 // Awake when the component first exists on an active object, Start before its first
@@ -18,6 +23,14 @@ class Object;
 // resume, OnDestroy when its object is destroyed.
 class Component {
  public:
+  Component() = default;
+  // A copy takes the settings, never the object or the lifecycle: Instantiate attaches it
+  // afresh and it wakes and starts as a new component.
+  Component(const Component& other) : enabled(other.enabled) {}
+  Component& operator=(const Component& other) {
+    enabled = other.enabled;
+    return *this;
+  }
   virtual ~Component() = default;
   Object* gameObject = nullptr;
   // A disabled component gets no Start or Update; drawables are not drawn.
@@ -30,13 +43,21 @@ class Component {
   virtual void OnDestroy() {}
   // A copy for Instantiate; components that return null are not copied.
   virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  // Called on every component of a copy made by Instantiate once the whole copy exists and
+  // before any of it wakes: references copied from the original that point into the original
+  // tree are turned into the copy's own through map.
+  virtual void RemapReferences(const RefMap& /*map*/) {}
 
-  // Engine bookkeeping.
-  bool awoken = false;
-  bool started = false;
+  // Awake has run (or the component lost its single-instance claim and never will).
+  bool Awoken() const { return awoken; }
+  // Start has run.
+  bool Started() const { return started; }
 
  private:
   friend class Object;
+  friend struct detail::Access;
+  bool awoken = false;
+  bool started = false;
   // Called once, just before Awake: false when another live component holds a single-instance
   // slot this one claims (engine/single.h); the engine then destroys this component's object
   // instead of waking it.
@@ -44,15 +65,13 @@ class Component {
 };
 
 // Mixin that makes a component copyable by Instantiate through its copy constructor.
-// References to other scene objects are not remapped: copies resolve them in Awake.
+// References to other scene objects are copied as they are; a component whose references
+// should follow the copy overrides RemapReferences.
 template <class Derived, class Base = Component>
 class Copyable : public Base {
  public:
   std::unique_ptr<Component> Clone() const override {
-    auto c = std::make_unique<Derived>(static_cast<const Derived&>(*this));
-    c->gameObject = nullptr;
-    c->awoken = c->started = false;
-    return c;
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
 };
 
@@ -146,25 +165,43 @@ class Object : public std::enable_shared_from_this<Object> {
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-  // Engine internals.
+  // Made by CreateObject and Instantiate only; public because make_shared constructs it.
   explicit Object(std::string n);
   ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+ private:
+  friend struct detail::Access;
   void Attach(std::unique_ptr<Component> c);
   void AwakePending();  // wakes components of this subtree once it is active
   void Wake(Component* c);
   void MarkDestroyed();
   void DetachFromParent();
-  bool keepOnLoad = false;
-
- private:
+  bool keepOnLoad_ = false;  // DontDestroyOnLoad: scene loads leave it be
   uint64_t serial_;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
   bool destroyed_ = false;
+};
+
+// The objects of a tree being instantiated and their copies.
+class RefMap {
+ public:
+  // Instantiate records each original object with its copy.
+  void Add(const Object* original, Object* copy) { copies_[original] = copy; }
+  // The copy of an object of the original tree (its root included); null for any other
+  // object, so a reference that pointed outside the copied tree reads null in the copy.
+  Object* Find(const Object* original) const {
+    auto it = copies_.find(original);
+    return it == copies_.end() ? nullptr : it->second;
+  }
+  ObjRef Find(const ObjRef& original) const { return Find(original.get()); }
+
+ private:
+  std::unordered_map<const Object*, Object*> copies_;
 };
 
 // Creates an active object at the root or under parent (local transform identity).

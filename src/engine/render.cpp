@@ -184,7 +184,7 @@ void Engine::BuildDrawList() {
   list.Clear(camera.screenWidth, camera.screenHeight, camera.background);
   std::vector<WorldItem> items;
   std::vector<std::pair<const Canvas*, const Object*>> canvases;
-  for (auto& sp : objects) {
+  for (auto& sp : objects_) {
     const Object* o = sp.get();
     if (!o->ActiveInHierarchy()) continue;
     for (auto& c : o->Components()) {

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/detail/step.h"
+
 namespace eng {
 
 namespace {
@@ -33,31 +35,41 @@ uint64_t g_next = 0;
 
 }  // namespace
 
-TimerRef::operator bool() const {
-  auto it = Table().find(id);
+// Makes handles; the only code that sees a handle's id.
+struct detail::TimerTable {
+  static TimerRef Add(Timer t) {
+    const uint64_t id = t.id;
+    Table().emplace(id, std::move(t));
+    return TimerRef(id);
+  }
+  static Timer* Find(const TimerRef& r) {
+    auto it = Table().find(r.id_);
+    return it == Table().end() ? nullptr : &it->second;
+  }
+};
+
+bool TimerRef::IsActive() const {
+  const Timer* t = detail::TimerTable::Find(*this);
   // A timer whose owner is destroyed will never fire, even before the next step sweeps it.
-  return it != Table().end() && !it->second.dead && it->second.owner;
+  return t && !t->dead && t->owner;
+}
+
+void TimerRef::Cancel() {
+  if (Timer* t = detail::TimerTable::Find(*this)) t->dead = true;
 }
 
 namespace timer {
 
 TimerRef After(Object* owner, float delay, std::function<void()> fn, TimeKind kind) {
   const uint64_t id = ++g_next;
-  Table().emplace(id, Timer{id, ObjRef(owner), nullptr, {}, std::max(0.f, delay), -1.f, kind, std::move(fn)});
-  return {id};
+  return detail::TimerTable::Add(Timer{id, ObjRef(owner), nullptr, {}, std::max(0.f, delay), -1.f, kind, std::move(fn)});
 }
 
 TimerRef Repeat(Component* owner, const std::string& name, float first, float interval, std::function<void()> fn,
                 TimeKind kind) {
   const uint64_t id = ++g_next;
-  Table().emplace(id, Timer{id, ObjRef(owner ? owner->gameObject : nullptr), owner, name, std::max(0.f, first),
-                            std::max(1e-4f, interval), kind, std::move(fn)});
-  return {id};
-}
-
-void Cancel(TimerRef t) {
-  auto it = Table().find(t.id);
-  if (it != Table().end()) it->second.dead = true;
+  return detail::TimerTable::Add(Timer{id, ObjRef(owner ? owner->gameObject : nullptr), owner, name,
+                                       std::max(0.f, first), std::max(1e-4f, interval), kind, std::move(fn)});
 }
 
 void CancelNamed(const Component* owner, const std::string& name) {
@@ -71,7 +83,9 @@ bool IsNamedRunning(const Component* owner, const std::string& name) {
   return false;
 }
 
-void StepAll(float scaledDt, float unscaledDt) {
+}  // namespace timer
+
+void detail::StepTimers(float scaledDt, float unscaledDt) {
   auto& table = Table();
   // Each timer's firings this frame, as fractions of the frame, fired in that order.
   struct Due {
@@ -117,7 +131,9 @@ void StepAll(float scaledDt, float unscaledDt) {
   }
 }
 
-void ResetAll() { Table().clear(); }
+void detail::ResetTimers() { Table().clear(); }
+
+namespace timer {
 
 size_t Count() {
   size_t n = 0;

@@ -11,10 +11,25 @@ namespace eng {
 
 enum class TimeKind { Scaled, Unscaled };
 
-// A cheap handle to a timer; cancelling a finished timer does nothing.
-struct TimerRef {
-  uint64_t id = 0;
-  explicit operator bool() const;  // still pending
+namespace detail {
+struct TimerTable;
+}
+
+// A cheap handle to a timer (one-shot or repeating). Using the handle of a finished or
+// cancelled timer does nothing; ids are never reused, so an old handle never names a new timer.
+class TimerRef {
+ public:
+  TimerRef() = default;
+  // Still due to fire: not fired (one-shot), not cancelled, and its owner not destroyed.
+  bool IsActive() const;
+  explicit operator bool() const { return IsActive(); }
+  // Stops it without firing.
+  void Cancel();
+
+ private:
+  friend struct detail::TimerTable;
+  explicit TimerRef(uint64_t id) : id_(id) {}
+  uint64_t id_ = 0;
 };
 
 namespace timer {
@@ -25,13 +40,9 @@ TimerRef After(Object* owner, float delay, std::function<void()> fn, TimeKind ki
 // of repeating calls.
 TimerRef Repeat(Component* owner, const std::string& name, float first, float interval, std::function<void()> fn,
                 TimeKind kind = TimeKind::Scaled);
-void Cancel(TimerRef t);
 // Cancels the named repeating timers of a component (every one when name is empty).
 void CancelNamed(const Component* owner, const std::string& name);
 bool IsNamedRunning(const Component* owner, const std::string& name);
-// Advances every timer; due timers fire in due order, repeating ones as often as they fall due.
-void StepAll(float scaledDt, float unscaledDt);
-void ResetAll();
 size_t Count();
 }  // namespace timer
 

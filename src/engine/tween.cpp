@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/detail/step.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 
@@ -648,6 +649,15 @@ TweenRef Scale(Object* o, Vec3 end, float duration) {
 }
 TweenRef Scale(Object* o, float uniform, float duration) { return Scale(o, Vec3{uniform, uniform, uniform}, duration); }
 
+TweenRef Pulse(Object* o, float scale, float half) { return Scale(o, scale, half).SetLoops(2, Loop::Yoyo); }
+
+TweenRef PulseFromRest(Object* o, float scale, float half) {
+  if (!Usable(o)) return {};
+  Kill(o);
+  o->localScale = Vec3::One();
+  return Pulse(o, scale, half);
+}
+
 TweenRef Rotate(Object* o, Vec3 worldEulerEnd, float duration, RotateMode mode) {
   return RotateImpl(o, worldEulerEnd, duration, mode, true);
 }
@@ -764,7 +774,9 @@ size_t Count() {
   return n;
 }
 
-void StepAll(float scaledDt, float unscaledDt) {
+}  // namespace tween
+
+void detail::StepTweens(float scaledDt, float unscaledDt) {
   if (g_stepping) return;
   g_stepping = true;
   // Tweens made by a callback during this step start with the next one.
@@ -787,13 +799,11 @@ void StepAll(float scaledDt, float unscaledDt) {
   Sweep();
 }
 
-void ResetAll() {
+void detail::ResetTweens() {
   for (auto& [id, t] : Table()) t->dead = true;
   if (!g_stepping) Table().clear();
   ShakeRng().Seed(kShakeSeed);
 }
-
-}  // namespace tween
 
 // --- sequences
 

@@ -85,6 +85,14 @@ TweenRef To(Object* owner, std::function<float()> get, std::function<void(float)
 // Integer values: the setter gets the nearest integer at each step.
 TweenRef ToInt(Object* owner, std::function<int()> get, std::function<void(int)> set, int end, float duration);
 
+// --- the panel pulse: the uniform scale goes to scale over half seconds and back (two yoyo
+// loops, 2 x half seconds in all), ending on the scale it had when it started
+TweenRef Pulse(Object* o, float scale = 1.1f, float half = 0.2f);
+// A pulse from rest: first kills the tweens that target the object (as Kill(o) does) and sets
+// its scale to 1, so a pulse still running (opening, then closing at once) does not become the
+// rest size.
+TweenRef PulseFromRest(Object* o, float scale = 1.1f, float half = 0.2f);
+
 // --- control. A target is the object (transform tweens, value tweens it owns) or a component.
 // Kills the tweens of a target; with complete they jump to their end and fire OnComplete.
 int Kill(const void* target, bool complete = false);
@@ -97,10 +105,6 @@ void PauseAll();
 void PlayAll();
 bool IsTweening(const void* target);
 size_t Count();
-
-// Engine internals.
-void StepAll(float scaledDt, float unscaledDt);
-void ResetAll();
 
 }  // namespace tween
 

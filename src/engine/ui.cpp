@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/detail/access.h"
 #include "engine/engine.h"
 
 namespace eng {
@@ -139,7 +140,7 @@ void CollectTargets(Object* o, std::vector<Object*>& out) {
 // order (sortOrder, then creation) and each tree depth first, so the last hit is the topmost.
 Object* TopmostTarget(Vec2 screen) {
   std::vector<std::pair<const Canvas*, Object*>> roots;
-  for (auto& sp : E().objects) {
+  for (auto& sp : detail::Access::Objects()) {
     Object* o = sp.get();
     if (!o->ActiveInHierarchy()) continue;
     const auto* cv = o->GetComponent<Canvas>();
@@ -219,7 +220,7 @@ void EndEdit(InputField* f) {
 
 std::vector<CompRef<InputField>> FocusedFields() {
   std::vector<CompRef<InputField>> out;
-  for (auto& sp : E().objects)
+  for (auto& sp : detail::Access::Objects())
     for (auto& c : sp->Components())
       if (auto* f = dynamic_cast<InputField*>(c.get()); f && f->focused) out.emplace_back(f);
   return out;

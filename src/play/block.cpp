@@ -32,64 +32,17 @@ Cells* Board() { return Cells::instance.get(); }
 PoolsCellShadown* Shadows() { return PoolsCellShadown::instance.get(); }
 Manager* Ctrl() { return Manager::instance.get(); }
 
-// Child indices leading from root to o; {-1} when o is not below root.
-std::vector<int> PathFrom(const eng::Object* root, const eng::Object* o) {
-  if (!o) return {-1};
-  std::vector<int> path;
-  for (const eng::Object* cur = o; cur && cur != root; cur = cur->Parent()) {
-    const eng::Object* p = cur->Parent();
-    if (!p) return {-1};
-    int k = 0;
-    for (const eng::Object* ch : p->Children()) {
-      if (ch == cur) break;
-      if (!ch->Destroyed()) ++k;  // copies skip destroyed children
-    }
-    path.insert(path.begin(), k);
-  }
-  return path;
-}
-
-eng::Object* Follow(eng::Object* root, const std::vector<int>& path) {
-  if (!path.empty() && path[0] < 0) return nullptr;
-  eng::Object* cur = root;
-  for (int k : path) {
-    eng::Object* next = nullptr;
-    int n = 0;
-    for (eng::Object* ch : cur->Children()) {
-      if (ch->Destroyed()) continue;
-      if (n++ == k) {
-        next = ch;
-        break;
-      }
-    }
-    if (!next) return nullptr;
-    cur = next;
-  }
-  return cur;
-}
-
 }  // namespace
 
-std::unique_ptr<eng::Component> Block::Clone() const {
-  auto c = std::make_unique<Block>(*this);
-  c->gameObject = nullptr;
-  c->awoken = c->started = false;
-  c->fromTemplate_ = true;
-  c->transPaths_.clear();
-  for (const eng::ObjRef& t : trans) c->transPaths_.push_back(PathFrom(gameObject, t.get()));
-  c->rotatePath_ = rotateObject ? PathFrom(gameObject, rotateObject.get()) : std::vector<int>{-1};
-  c->starPath_ = starObject ? PathFrom(gameObject, starObject.get()) : std::vector<int>{-1};
-  return c;
+std::unique_ptr<eng::Component> Block::Clone() const { return std::make_unique<Block>(*this); }
+
+void Block::RemapReferences(const eng::RefMap& map) {
+  for (eng::ObjRef& t : trans) t = map.Find(t);
+  rotateObject = map.Find(rotateObject);
+  starObject = map.Find(starObject);
 }
 
 void Block::Awake() {
-  if (fromTemplate_) {
-    trans.clear();
-    for (const auto& p : transPaths_) trans.emplace_back(Follow(gameObject, p));
-    rotateObject = Follow(gameObject, rotatePath_);
-    starObject = Follow(gameObject, starPath_);
-    fromTemplate_ = false;
-  }
   // Templates are laid out on the 0.85 grid; at piece scale 1 the squares must be exactly one
   // board cell apart in the current mode.
   const float spread = Data::DISTANCE_CELL / Data::DISTANCE_BLOCK_ROOT;

@@ -13,8 +13,7 @@
 
 // A piece: square children on the cell grid, child 0 the anchor. Templates live inactive in
 // the piece catalogue; a piece is a copy of one, and its creation step (Awake) runs when the
-// copy is first active. Square and marker references of a template are carried into the copy
-// by their place in the hierarchy.
+// copy is first active. Square and marker references of a template point into the copy.
 class Block : public eng::Behaviour {
  public:
   // Height of a held piece above the finger, in world units.
@@ -63,8 +62,11 @@ class Block : public eng::Behaviour {
   Block() = default;
   Block(const Block&) = default;
   Block& operator=(const Block&) = delete;
-  // A copy for Instantiate whose square and marker references point into the copy.
+  // A copy for Instantiate.
   std::unique_ptr<eng::Component> Clone() const override;
+  // Points the copy's square and marker references at the copy's own objects (null for any
+  // that pointed outside the template).
+  void RemapReferences(const eng::RefMap& map) override;
 
   // Creation: takes the square sprites, spreads the squares to one board cell apart, resets
   // the anchor cells, builds matrixLocal; no star, no rotation.
@@ -131,8 +133,4 @@ class Block : public eng::Behaviour {
   // The accepted drop: sound, score, fill, clear or mode hooks, bombs, refill or tutorial
   // step; the piece is destroyed at its end.
   void Drop();
-  // Paths (child indices from the piece) of the template's references, used by the copy.
-  std::vector<std::vector<int>> transPaths_;
-  std::vector<int> rotatePath_, starPath_;
-  bool fromTemplate_ = false;
 };

@@ -38,7 +38,7 @@ void ForEachEmptyAnchor(Fn fn) {
 }
 
 void PulseScale(eng::Object* o, std::function<void()> done = nullptr) {
-  auto t = eng::tween::Scale(o, 2.f, 0.2f).SetLoops(2, eng::Loop::Yoyo);
+  auto t = eng::tween::Pulse(o, 2.f);
   if (done) t.OnComplete(std::move(done));
 }
 

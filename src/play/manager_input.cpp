@@ -82,7 +82,7 @@ void Manager::BackKey() {
 
 void Manager::ButtonResponse(eng::Object* o, float pulse) {
   SoundManager::PlaySound("btn", 0.6f);
-  eng::tween::Scale(o, pulse, 0.2f).SetLoops(2, eng::Loop::Yoyo);
+  eng::tween::Pulse(o, pulse);
 }
 
 void Manager::Down(eng::Vec2 posDown) {

@@ -32,41 +32,29 @@ void Show(const eng::CompRef<C>& c, bool on) {
 
 }  // namespace
 
-void GameOver::Score(int value) {
-  score = value;
-  if (txtScore) txtScore->text = std::to_string(value);
-}
+void GameOver::Score(int value) { scoreRoll.Show(value); }
 
-void GameOver::Best(int value) {
-  bestScore = value;
-  if (txtHighScore) txtHighScore->text = std::to_string(value);
-}
+void GameOver::Best(int value) { bestRoll.Show(value); }
 
 void GameOver::SetScore(int target) {
-  scoreRoll.Kill();
   CancelInvoke("StepTime");  // a roll that was cut short must not leave its ticking behind
   StepTime();
   InvokeRepeating("StepTime", 0.287f, 0.287f, [this] { StepTime(); });
-  scoreRoll = eng::tween::ToInt(gameObject, [this] { return score; }, [this](int v) { Score(v); }, target, 1.0f)
-                  .OnComplete([this] { CancelInvoke("StepTime"); });
+  scoreRoll.RollTo(target, 1.0f).OnComplete([this] { CancelInvoke("StepTime"); });
 }
 
 void GameOver::StepTime() { SoundManager::PlaySound("score", 0.8f); }
 
 void GameOver::SetBest(int target) {
-  bestRoll.Kill();
   eng::CompRef<eng::RectTransform> group = resumeButton;
-  bestRoll = eng::tween::ToInt(gameObject, [this] { return bestScore; }, [this](int v) { Best(v); }, target, 1.0f)
-                 .OnComplete([group] {
-                   if (group) eng::tween::Scale(group->gameObject, 1.f, 0.5f).SetEase(eng::Ease::OutBack);
-                 });
+  bestRoll.RollTo(target, 1.0f).OnComplete([group] {
+    if (group) eng::tween::Scale(group->gameObject, 1.f, 0.5f).SetEase(eng::Ease::OutBack);
+  });
 }
 
 void GameOver::ResetScore() {
-  scoreRoll.Kill();
-  bestRoll.Kill();
-  scoreRoll = eng::tween::ToInt(gameObject, [this] { return score; }, [this](int v) { Score(v); }, 0, 0.5f);
-  bestRoll = eng::tween::ToInt(gameObject, [this] { return bestScore; }, [this](int v) { Best(v); }, 0, 0.5f);
+  scoreRoll.RollTo(0, 0.5f);
+  bestRoll.RollTo(0, 0.5f);
 }
 
 void GameOver::Pulse(std::function<void()> done) {
@@ -74,7 +62,7 @@ void GameOver::Pulse(std::function<void()> done) {
     if (done) done();
     return;
   }
-  auto t = eng::tween::Scale(frame.get(), 1.1f, 0.2f).SetLoops(2, eng::Loop::Yoyo);
+  auto t = eng::tween::Pulse(frame.get());
   if (done) t.OnComplete(std::move(done));
 }
 

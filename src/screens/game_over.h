@@ -2,7 +2,10 @@
 // presentation (dimmed screen, growing cup, fireworks, flash every 3 s) and the panel's buttons.
 #pragma once
 
+#include <string>
+
 #include "engine/object.h"
+#include "engine/rolling_number.h"
 #include "engine/timer.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -37,10 +40,10 @@ class GameOver : public eng::SingleInstance<GameOver, port::GameOver> {
 
 
   // The value shown by txtScore (points); setting it writes its digits.
-  int Score() const { return score; }
+  int Score() const { return scoreRoll.Value(); }
   void Score(int value);
   // The value shown by txtHighScore (points); setting it writes its digits.
-  int Best() const { return bestScore; }
+  int Best() const { return bestRoll.Value(); }
   void Best(int value);
   // Rolls Score to score (points) over 1.0 s, ticking "score" at once and every 0.287 s.
   void SetScore(int score) override;
@@ -71,8 +74,12 @@ class GameOver : public eng::SingleInstance<GameOver, port::GameOver> {
   void InterstitialAdClosed();
 
  private:
-  int score = 0;
-  int bestScore = 0;
-  eng::TweenRef scoreRoll, bestRoll;
+  // The labels' values and rolls; a roll writes the digits of every value it passes.
+  eng::RollingNumber scoreRoll{this, [this](int v) {
+                                 if (txtScore) txtScore->text = std::to_string(v);
+                               }};
+  eng::RollingNumber bestRoll{this, [this](int v) {
+                                if (txtHighScore) txtHighScore->text = std::to_string(v);
+                              }};
   void Pulse(std::function<void()> done);
 };

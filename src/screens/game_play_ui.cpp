@@ -29,30 +29,17 @@ void ResetPauseButton() {
 
 void GamePlayUI::Start() { SetStatesSound(); }
 
-void GamePlayUI::Score(int value) {
-  score = value;
-  if (txtScore) txtScore->text = std::to_string(value);
-}
+void GamePlayUI::Score(int value) { scoreRoll.Show(value); }
 
-void GamePlayUI::Best(int value) {
-  bestScore = value;
-  if (txtBest) txtBest->text = std::to_string(value);
-}
+void GamePlayUI::Best(int value) { bestRoll.Show(value); }
 
-void GamePlayUI::SetScore(int target) {
-  // Killing the running roll leaves the label where it is, so the new roll starts there.
-  scoreRoll.Kill();
-  scoreRoll = eng::tween::ToInt(gameObject, [this] { return score; }, [this](int v) { Score(v); }, target, 2.0f);
-}
+void GamePlayUI::SetScore(int target) { scoreRoll.RollTo(target, 2.0f); }
 
-void GamePlayUI::SetBest(int target) {
-  bestRoll.Kill();
-  bestRoll = eng::tween::ToInt(gameObject, [this] { return bestScore; }, [this](int v) { Best(v); }, target, 2.0f);
-}
+void GamePlayUI::SetBest(int target) { bestRoll.RollTo(target, 2.0f); }
 
 void GamePlayUI::ResetScore() {
   const int best = SettingsStore::GetInt(Data::KEY_BEST_SCORE, 0);
-  bestScore = best;
+  bestRoll.Hold(best);
   SetScore(0);
   SetBest(best);
 }

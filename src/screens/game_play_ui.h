@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/object.h"
+#include "engine/rolling_number.h"
 #include "engine/render.h"
 #include "engine/sprite.h"
 #include "engine/timer.h"
@@ -36,10 +38,10 @@ class GamePlayUI : public eng::SingleInstance<GamePlayUI, port::GamePlayUI> {
   void Start() override;
 
   // The value shown by txtScore (points); setting it writes its digits.
-  int Score() const { return score; }
+  int Score() const { return scoreRoll.Value(); }
   void Score(int value);
   // The value shown by txtBest (points); setting it writes its digits.
-  int Best() const { return bestScore; }
+  int Best() const { return bestRoll.Value(); }
   void Best(int value);
   // Rolls Score from the value shown to score (points) over 2.0 s in integer steps.
   void SetScore(int score) override;
@@ -71,7 +73,11 @@ class GamePlayUI : public eng::SingleInstance<GamePlayUI, port::GamePlayUI> {
   void ReSetButton() override;
 
  private:
-  int score = 0;
-  int bestScore = 0;
-  eng::TweenRef scoreRoll, bestRoll;
+  // The labels' values and rolls; a roll writes the digits of every value it passes.
+  eng::RollingNumber scoreRoll{this, [this](int v) {
+                                 if (txtScore) txtScore->text = std::to_string(v);
+                               }};
+  eng::RollingNumber bestRoll{this, [this](int v) {
+                                if (txtBest) txtBest->text = std::to_string(v);
+                              }};
 };

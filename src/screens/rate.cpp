@@ -10,10 +10,7 @@ void Rate::Pulse(std::function<void()> done) {
     if (done) done();
     return;
   }
-  // A pulse still running from the other direction would otherwise become this one's rest size.
-  eng::tween::Kill(board.get());
-  board->localScale = eng::Vec3::One();
-  auto t = eng::tween::Scale(board.get(), 1.1f, 0.2f).SetLoops(2, eng::Loop::Yoyo);
+  auto t = eng::tween::PulseFromRest(board.get());
   if (done) t.OnComplete(std::move(done));
 }
 

@@ -33,11 +33,7 @@ void SaveMe::Pulse(std::function<void()> done) {
     if (done) done();
     return;
   }
-  eng::Object* f = Frame->gameObject;
-  // A pulse still running from the other direction would otherwise become this one's rest size.
-  eng::tween::Kill(f);
-  f->localScale = eng::Vec3::One();
-  auto t = eng::tween::Scale(f, 1.1f, 0.2f).SetLoops(2, eng::Loop::Yoyo);
+  auto t = eng::tween::PulseFromRest(Frame->gameObject);
   if (done) t.OnComplete(std::move(done));
 }
 

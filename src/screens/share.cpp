@@ -66,6 +66,6 @@ void Share::ShowNotice(const std::string& text) {
   notice->text = text;
   eng::Object* holder = notice->gameObject->Parent() ? notice->gameObject->Parent() : notice->gameObject;
   holder->SetActive(true);
-  eng::timer::Cancel(noticeTimer_);
+  noticeTimer_.Cancel();
   noticeTimer_ = After(2.5f, [holder] { holder->SetActive(false); }, eng::TimeKind::Unscaled);
 }

@@ -1,9 +1,8 @@
 // The single entry for sound effects: every effect the game plays goes through PlaySound.
 #pragma once
 
+#include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 class SoundManager {
  public:
@@ -11,8 +10,7 @@ class SoundManager {
   // forget; silent while sound is switched off (Data::isSound not 1) and when no clip has
   // that name.
   static void PlaySound(const std::string& name, float volume);
-  // Every call of PlaySound in order, name and volume, also while silent (tests read it; the
-  // headless run keeps it). Cleared by ResetCalls.
-  static const std::vector<std::pair<std::string, float>>& Calls();
-  static void ResetCalls();
+  // Told of every call of PlaySound, name and volume, also while silent; unset in the game,
+  // tests install a recorder here.
+  static inline std::function<void(const std::string&, float)> onPlay;
 };

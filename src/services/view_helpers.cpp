@@ -147,7 +147,7 @@ void ButtonClickEffect::ClickEffect() {
   isClick = true;
   SoundManager::PlaySound("btn", 0.6f);
   // The tween dies with the button, so the callback never outlives this component.
-  eng::tween::Scale(gameObject, 1.1f, 0.2f).SetLoops(2, eng::Loop::Yoyo).OnComplete([this] {
+  eng::tween::Pulse(gameObject).OnComplete([this] {
     if (!oneClick) isClick = false;
   });
 }

@@ -13,6 +13,7 @@
 #include "screens/save_me.h"
 #include "services/my_resources.h"
 #include "support/scenario.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int kSingle = 0;
 
 int Heard(const std::string& name) {
   int k = 0;
-  for (auto& [n, v] : SoundManager::Calls()) k += n == name;
+  for (auto& [n, v] : SoundCalls::All()) k += n == name;
   return k;
 }
 
@@ -72,7 +73,7 @@ TEST_F(BombTest, EveryFifthDropThatClearsNothingPlacesABombThatCountsDownFromTen
   ASSERT_TRUE(game.Start(11));
   ASSERT_TRUE(PoolsBomb::instance);
   Game::SetBoard({"", "", "", "", "", "", "", "###.####"});
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   for (int j : {0, 2, 4, 6}) DropSingle(7, j);
   EXPECT_TRUE(Bombs().empty());
   EXPECT_EQ(Manager::instance->countStep, 4);
@@ -105,7 +106,7 @@ TEST_F(BombTest, ClearingTheLineUnderABombAtOneRemovesItAndPlayGoesOn) {
   ASSERT_TRUE(game.Start(11));
   Game::SetBoard({"", "", "", "", "", "", "", "###.###."});
   PutBomb(0, 3, 1);
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   DropSingle(0, 7);
   EXPECT_EQ(Heard("boomEat"), 1);
   EXPECT_EQ(Heard("boomBreak"), 0);
@@ -125,7 +126,7 @@ TEST_F(BombTest, OfTwoBombsAtOneOnlyTheLaterExplodesAndTheGameEndsWithoutAContin
   const eng::Vec3 laterAt = later->gameObject->Position();
   Manager::instance->SaveGameData();
   ASSERT_NE(game.SettingsText().find(Data::KEY_GAME_DATA), std::string::npos);
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   DropSingle(2, 2, 0);  // the clock below counts from the release
   // The walk runs from the last bomb and stops at the explosion: the earlier one was not ticked.
   EXPECT_EQ(Heard("boomBreak"), 1);
@@ -167,7 +168,7 @@ TEST_F(BombTest, WithNoPlainFilledCellThePlacementWaitsForTheNextDrop) {
   PutBomb(3, 3, 9);
   Manager* m = Manager::instance.get();
   m->countStep = 4;
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   m->CreateBomb();  // the fifth step, but every filled cell already holds a bomb
   EXPECT_EQ(Bombs().size(), 1u);
   EXPECT_EQ(m->countStep, 5);

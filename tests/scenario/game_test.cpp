@@ -11,6 +11,7 @@
 #include "play/game_data.h"
 #include "screens/game_play_ui.h"
 #include "support/scenario.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ void SetTray(const std::vector<int>& ids) {
 }
 
 bool Played(const std::string& name) {
-  for (auto& [n, v] : SoundManager::Calls())
+  for (auto& [n, v] : SoundCalls::All())
     if (n == name) return true;
   return false;
 }
 
 int Count(const std::string& name) {
   int k = 0;
-  for (auto& [n, v] : SoundManager::Calls()) k += n == name;
+  for (auto& [n, v] : SoundCalls::All()) k += n == name;
   return k;
 }
 
@@ -51,7 +52,7 @@ TEST_F(GameTest, ADropThatCompletesARowAndAColumnClearsFifteenCellsFor216) {
   });
   SetTray({kSingle, kLine3, kLine3});
   game.Seconds(0.6f);
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   game.Drag(0, 0, 7);
   EXPECT_EQ(Game::Filled(), 0);
   EXPECT_EQ(Manager::instance->score, 1 + 216);
@@ -70,7 +71,7 @@ TEST_F(GameTest, BlockSudokuScoresASquareAndARowTogether) {
   Game::SetBoard({"", "", "", "", "", "", "###......", "###......", ".########"});
   SetTray({kSudokuSingle, kSudokuSingle + 3, kSudokuSingle + 3});
   game.Seconds(0.6f);
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   game.Drag(0, 0, 0);
   EXPECT_EQ(Manager::instance->score, 1 + 216);
   EXPECT_EQ(Game::Filled(), 0);  // the square's cells above row 0 went with the square
@@ -83,7 +84,7 @@ TEST_F(GameTest, ARefusedDropFliesBackAndChangesNothing) {
   SetTray({kLine3, kSingle, kSingle});
   game.Seconds(0.6f);
   const float slotX = Manager::SlotX(0);
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   game.Drag(0, 6, 2);  // onto the filled top half
   EXPECT_TRUE(Played("move_bad"));
   EXPECT_FALSE(Played("dropblock"));
@@ -159,7 +160,7 @@ TEST_F(GameTest, ABlockedBoardWithPointsEndsTheGameAndKeepsTheBest) {
   Manager::instance->SaveGameData();
   ASSERT_NE(game.SettingsText().find("Zumbar2KtData0808"), std::string::npos);
   Game::SetBoard({"########", "########", "########", "########", "########", "########", "########", "#######."});
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   Manager::instance->CheckAbilitiContinue();  // the lines fit nowhere: no video, so the game ends
   EXPECT_TRUE(Data::isGameOver);
   EXPECT_TRUE(Played("over"));

@@ -9,6 +9,7 @@
 #include "screens/game_over.h"
 #include "screens/game_play_ui.h"
 #include "support/scenario.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using scenario::Game;
 
 int Count(const std::string& name) {
   int k = 0;
-  for (auto& [n, v] : SoundManager::Calls()) k += n == name;
+  for (auto& [n, v] : SoundCalls::All()) k += n == name;
   return k;
 }
 
@@ -53,7 +54,7 @@ class HudFlow : public ::testing::Test {
     Manager::instance->SetScore(points);
     Game::SetBoard(std::vector<std::string>(8, "########"));
     Data::ALLOW_RATE = false;  // keep the rate prompt out of the replay checks
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     Manager::instance->CheckAbilitiContinue();
     ASSERT_TRUE(Data::isGameOver);
     game.Seconds(2.45f);

@@ -11,6 +11,7 @@
 #include "screens/loading.h"
 #include "screens/menu.h"
 #include "support/scenario.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -187,11 +188,11 @@ TEST_F(MenuLoadingTest, TappingAnEntryStoresItsModeAndLoadsThePlayScene) {
     g.Seconds(1.5f);  // faded in, entries slid in
     eng::Object* entry = eng::FindObject(c.entry);
     ASSERT_NE(entry, nullptr);
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     g.Tap(Centre(entry));
     g.Frames(1);
-    ASSERT_FALSE(SoundManager::Calls().empty());
-    EXPECT_EQ(SoundManager::Calls()[0], (std::pair<std::string, float>{"btn", 0.6f}));
+    ASSERT_FALSE(SoundCalls::All().empty());
+    EXPECT_EQ(SoundCalls::All()[0], (std::pair<std::string, float>{"btn", 0.6f}));
     EXPECT_EQ(static_cast<int>(Data::idTypeGame), c.mode);
     EXPECT_EQ(Data::KEY_BEST_SCORE, c.bestKey);
     EXPECT_NE(g.SettingsText().find("Zumbar2KtIDTypeGame : " + std::to_string(c.mode) + " : System.Int32"),

@@ -9,6 +9,7 @@
 #include "play/ports.h"
 #include "services/sound.h"
 #include "support/scenario.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(SoundScenarioTest, TheMusicStartsWithTheLoadingScreenAndPlaysOnIntoTheGam
   ASSERT_NE(it, game.host->sounds.end());
   EXPECT_FLOAT_EQ(it->second, 0.8f);
   // Every effect the game asked for was heard (sound is on and every name has a clip).
-  for (const auto& [name, volume] : SoundManager::Calls()) EXPECT_GE(Heard(game, name), 1) << name;
+  for (const auto& [name, volume] : SoundCalls::All()) EXPECT_GE(Heard(game, name), 1) << name;
 }
 
 TEST_F(SoundScenarioTest, WithSoundStoredOffNothingIsHeardFromBootToAMove) {
@@ -77,7 +78,7 @@ TEST_F(SoundScenarioTest, WithSoundStoredOffNothingIsHeardFromBootToAMove) {
   m->BlocksIn();
   game.Seconds(0.6f);
   game.Drag(0, 0, 0);
-  EXPECT_GE(SoundManager::Calls().size(), 2u);  // asked for (the door, the drop) but silent
+  EXPECT_GE(SoundCalls::All().size(), 2u);  // asked for (the door, the drop) but silent
   EXPECT_TRUE(game.host->sounds.empty());
   EXPECT_FALSE(MusicManager::instance->IsPlaying());
 }

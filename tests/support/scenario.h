@@ -19,6 +19,7 @@
 #include "platform/headless/headless_host.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace scenario {
 
@@ -33,7 +34,7 @@ class Game {
     eng::E().Reset();
     Data::ResetAll();
     SettingsStore::Reset();
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     prefs = std::make_unique<plat::FilePreferences>(dir + "/preferences.txt");
     plat::Services& s = plat::Current();
     s = plat::Services();

@@ -18,6 +18,7 @@
 #include "board/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class BlockTest : public ::testing::Test {
     Data::ResetAll();
     SettingsStore::Reset();
     SettingsStore::Configure(::testing::TempDir() + "/block_test_settings.dat");
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     Data::isSound = 1;
     UseMode(TypeOfGame::GAME_88);
   }
@@ -154,7 +155,7 @@ class BlockTest : public ::testing::Test {
 
   int SoundCount(const std::string& name, float volume) {
     int n = 0;
-    for (const auto& [s, v] : SoundManager::Calls())
+    for (const auto& [s, v] : SoundCalls::All())
       if (s == name && v == volume) ++n;
     return n;
   }

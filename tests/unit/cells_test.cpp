@@ -21,6 +21,7 @@
 #include "board/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ struct TestStarPool : port::PoolsStar {
 
 std::vector<std::string> SoundNames() {
   std::vector<std::string> names;
-  for (const auto& [name, volume] : SoundManager::Calls()) names.push_back(name);
+  for (const auto& [name, volume] : SoundCalls::All()) names.push_back(name);
   return names;
 }
 
@@ -164,7 +165,7 @@ class CellsTest : public ::testing::Test {
     Data::ResetAll();
     SettingsStore::Reset();
     SettingsStore::Configure(::testing::TempDir() + "/cells_test_settings.dat");
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
 
     eng::Object* r = eng::CreateObject("MyResources");
     res = r->AddComponent<MyResources>();
@@ -372,7 +373,7 @@ TEST_P(CellsClearTest, CountsScoresSoundsAndClears) {
   for (auto [i, j] : c.filled) Fill(i, j);
   const int before = FilledCount() + static_cast<int>(c.piece.size());
   manager->score = 100;
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
 
   EXPECT_EQ(Drop(c.piece, 4), c.count);
 
@@ -387,7 +388,7 @@ TEST_P(CellsClearTest, CountsScoresSoundsAndClears) {
     expected.push_back("erase");
   }
   EXPECT_EQ(SoundNames(), expected);
-  for (const auto& [name, volume] : SoundManager::Calls()) EXPECT_FLOAT_EQ(volume, 0.6f);
+  for (const auto& [name, volume] : SoundCalls::All()) EXPECT_FLOAT_EQ(volume, 0.6f);
   ASSERT_EQ(popup->shown.size(), c.count > 0 ? 1u : 0u);
   if (c.count > 0) {
     const ClearCase& cc = c;
@@ -430,7 +431,7 @@ TEST_F(CellsTest, ScoresForEachCount) {
       {1, 72, nullptr},           {2, 216, "sound_good"},     {3, 432, "sound_great"},
       {4, 864, "sound_amazing"}, {5, 1440, "sound_exilent"}, {7, 1440, "sound_exilent"}};
   for (auto [count, points, sound] : table) {
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     EXPECT_EQ(board->GetScore(count), points) << count;
     EXPECT_EQ(SoundNames(), sound ? std::vector<std::string>{sound} : std::vector<std::string>{}) << count;
   }
@@ -442,7 +443,7 @@ TEST_F(CellsTest, ClearingTheWholeBoard) {
   EXPECT_EQ(SoundNames(), std::vector<std::string>{"erase"});
   Fill(3, 3);
   Fill(7, 0);
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   EXPECT_TRUE(board->EatCells());
   EXPECT_EQ(FilledCount(), 0);
   EXPECT_EQ(SoundNames(), std::vector<std::string>{"erase"});
@@ -591,7 +592,7 @@ TEST_F(CellsTest, TheContinueClearsTheFiveByFiveAreaAfterTwoSeconds) {
   EXPECT_TRUE(eng::tween::IsTweening(board->transformsCells[8][8]));
   EXPECT_FALSE(eng::tween::IsTweening(board->transformsCells[9][9]));
   EXPECT_FALSE(eng::tween::IsTweening(board->transformsCells[3][4]));
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   Seconds(1.4f);
   EXPECT_EQ(FilledCount(), 100);
   EXPECT_FALSE(Data::isGameOver);

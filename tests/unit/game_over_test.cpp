@@ -15,6 +15,7 @@
 #include "screens/game_over.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class GameOverPanelTest : public ::testing::Test {
     dir = mkdtemp(tmpl);
     SettingsStore::Reset();
     SettingsStore::Configure(dir + "/settings.dat");
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     Data::isSound = 1;
     logs.clear();
     plat::Current().log = [this](const std::string& l) { logs.push_back(l); };
@@ -48,7 +49,7 @@ class GameOverPanelTest : public ::testing::Test {
   }
   static int Played(const std::string& name) {
     int n = 0;
-    for (auto& [s, v] : SoundManager::Calls()) n += s == name;
+    for (auto& [s, v] : SoundCalls::All()) n += s == name;
     return n;
   }
   // Opens as the controller does: the panel first rolled to 0 at the end of the game, then
@@ -76,7 +77,7 @@ TEST_F(GameOverPanelTest, StartsClosedAndRegistersAsTheControllersPanel) {
 }
 
 TEST_F(GameOverPanelTest, ScoreRollsUpForOneSecondTickingFourTimes) {
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   panel->SetScore(350);
   EXPECT_EQ(Played("score"), 1);  // at once
   std::vector<int> values;
@@ -92,7 +93,7 @@ TEST_F(GameOverPanelTest, ScoreRollsUpForOneSecondTickingFourTimes) {
   EXPECT_EQ(Played("score"), 4);  // 0, 0.287, 0.574 and 0.861 s
   Step(2.f);
   EXPECT_EQ(Played("score"), 4);  // the ticking stopped with the roll
-  for (auto& [name, volume] : SoundManager::Calls())
+  for (auto& [name, volume] : SoundCalls::All())
     if (name == "score") {
       EXPECT_FLOAT_EQ(volume, 0.8f);
     }
@@ -101,7 +102,7 @@ TEST_F(GameOverPanelTest, ScoreRollsUpForOneSecondTickingFourTimes) {
 TEST_F(GameOverPanelTest, ASecondScoreRollCancelsTheFirstOnesTicking) {
   panel->SetScore(100);
   Step(0.3f);
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   panel->SetScore(500);
   Step(3.f);
   EXPECT_EQ(Played("score"), 4);
@@ -138,7 +139,7 @@ TEST_F(GameOverPanelTest, ResetScoreRollsBothToZeroInHalfASecond) {
 }
 
 TEST_F(GameOverPanelTest, APlainOpeningShowsTheSmallCupAndPulsesTheFrame) {
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   Open(false, 350, 900);
   EXPECT_TRUE(panel->IsActive());
   EXPECT_TRUE(panel->image->enabled);
@@ -158,10 +159,10 @@ TEST_F(GameOverPanelTest, APlainOpeningShowsTheSmallCupAndPulsesTheFrame) {
 }
 
 TEST_F(GameOverPanelTest, TheNewBestPresentationRunsOnItsTimings) {
-  SoundManager::ResetCalls();
+  SoundCalls::Reset();
   Open(true, 1200, 1200);
   EXPECT_EQ(Played("newbest"), 1);
-  for (auto& [name, volume] : SoundManager::Calls()) {
+  for (auto& [name, volume] : SoundCalls::All()) {
     if (name == "newbest") {
       EXPECT_FLOAT_EQ(volume, 0.6f);
     }

@@ -18,6 +18,7 @@
 #include "services/settings_store.h"
 #include "services/sound.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class Hud : public ::testing::Test {
     dir = mkdtemp(tmpl);
     SettingsStore::Reset();
     SettingsStore::Configure(dir + "/settings.dat");
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     Data::idTypeGame = TypeOfGame::GAME_88;
     Data::isSound = 1;
     built = content::BuildHud(nullptr);

@@ -24,6 +24,7 @@
 #include "board/pools.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace mtest {
 
@@ -87,7 +88,7 @@ class PlayScene : public ::testing::Test {
     logs.clear();
     SettingsStore::Reset();
     SettingsStore::Configure(dir + "/settings.dat");
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     plat::Current().log = [this](const std::string& line) { logs.push_back(line); };
     plat::Current().dataDir = dir;
     // Every tutorial done and the once-per-run set-up behind us: a plain game.
@@ -204,7 +205,7 @@ class PlayScene : public ::testing::Test {
 
   int Played(const std::string& name) const {
     int n = 0;
-    for (auto& [s, v] : SoundManager::Calls()) n += s == name;
+    for (auto& [s, v] : SoundCalls::All()) n += s == name;
     return n;
   }
 

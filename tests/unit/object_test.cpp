@@ -82,7 +82,7 @@ TEST_F(ObjectTest, LifecycleRunsAwakeAtOnceStartBeforeFirstUpdateAndDestroyAtFra
   EXPECT_TRUE(g_log.empty());
   eng::E().Step(1.f / 60);  // no Update after destroy; OnDestroy at the end of the frame
   EXPECT_EQ(g_log, (std::vector<std::string>{"p.OnDestroy"}));
-  EXPECT_TRUE(eng::E().objects.empty());
+  EXPECT_EQ(eng::E().ObjectCount(), 0u);
 }
 
 TEST_F(ObjectTest, InactiveObjectsWakeWhenActivatedAndGetNoUpdates) {
@@ -140,7 +140,106 @@ TEST_F(ObjectTest, DestroyTakesTheChildrenAndTheirTimersWithIt) {
   eng::Destroy(a);
   for (int k = 0; k < 20; ++k) eng::E().Step(1.f / 60);
   EXPECT_EQ(fired, 0);
-  EXPECT_TRUE(eng::E().objects.empty());
+  EXPECT_EQ(eng::E().ObjectCount(), 0u);
+}
+
+// A copyable component with references: its copies point them into the copy.
+class Linker : public eng::Copyable<Linker, eng::Behaviour> {
+ public:
+  std::vector<eng::ObjRef> refs;
+  // What each reference pointed at when Awake ran, by name; "-" for null.
+  std::vector<std::string> atAwake;
+  bool inOwnTreeAtAwake = true;
+  void RemapReferences(const eng::RefMap& map) override {
+    for (eng::ObjRef& r : refs) r = map.Find(r);
+  }
+  void Awake() override {
+    for (const eng::ObjRef& r : refs) {
+      atAwake.push_back(r ? r->name : "-");
+      if (!r) continue;
+      const eng::Object* top = r.get();
+      while (top->Parent() && top != gameObject) top = top->Parent();
+      inOwnTreeAtAwake = inOwnTreeAtAwake && top == gameObject;
+    }
+  }
+};
+
+// A copyable component that keeps the copied references as they are.
+class Keeper : public eng::Copyable<Keeper, eng::Behaviour> {
+ public:
+  eng::ObjRef ref;
+};
+
+TEST_F(ObjectTest, InstantiatePointsCopiedReferencesIntoTheCopyBeforeItWakes) {
+  eng::Object* outside = eng::CreateObject("outside");
+  eng::Object* root = eng::CreateObject("root");
+  eng::Object* a = eng::CreateObject("a", root);
+  eng::Object* gone = eng::CreateObject("gone", root);
+  eng::Object* b = eng::CreateObject("b", root);
+  eng::Object* deep = eng::CreateObject("deep", b);
+  auto* link = root->AddComponent<Linker>();
+  // A child component too, pointing back up at the root and across at a sibling.
+  auto* childLink = deep->AddComponent<Linker>();
+  childLink->refs = {root, a};
+  link->refs = {a, b, deep, root, outside, nullptr, gone};
+  eng::Destroy(gone);
+  root->SetActive(false);  // a template: the copy wakes only when shown
+
+  eng::Object* copy = eng::Instantiate(root);
+  ASSERT_NE(copy, nullptr);
+  auto* l = copy->GetComponent<Linker>();
+  ASSERT_NE(l, nullptr);
+  ASSERT_FALSE(l->Awoken());
+  ASSERT_EQ(l->refs.size(), 7u);
+  ASSERT_EQ(copy->Children().size(), 2u) << "the destroyed child is not copied";
+  eng::Object* ca = copy->Children()[0];
+  eng::Object* cb = copy->Children()[1];
+  eng::Object* cdeep = cb->Children().at(0);
+  const struct {
+    const char* what;
+    eng::Object* want;
+  } expect[] = {{"child", ca}, {"second child", cb}, {"grandchild", cdeep}, {"the root itself", copy},
+                {"outside the tree", nullptr}, {"null", nullptr}, {"destroyed", nullptr}};
+  for (size_t k = 0; k < 7; ++k) EXPECT_EQ(l->refs[k].get(), expect[k].want) << expect[k].what;
+  auto* cl = cdeep->GetComponent<Linker>();
+  ASSERT_NE(cl, nullptr);
+  EXPECT_EQ(cl->refs[0].get(), copy);
+  EXPECT_EQ(cl->refs[1].get(), ca);
+  // The original is untouched.
+  EXPECT_EQ(link->refs[0].get(), a);
+  EXPECT_EQ(link->refs[4].get(), outside);
+
+  copy->SetActive(true);
+  ASSERT_TRUE(l->Awoken());
+  EXPECT_EQ(l->atAwake, (std::vector<std::string>{"a", "b", "deep", "root", "-", "-", "-"}));
+  EXPECT_TRUE(l->inOwnTreeAtAwake);
+}
+
+TEST_F(ObjectTest, ComponentsWithoutTheHookKeepTheirCopiedReferences) {
+  eng::Object* root = eng::CreateObject("root");
+  eng::Object* child = eng::CreateObject("child", root);
+  root->AddComponent<Keeper>()->ref = child;
+  eng::Object* copy = eng::Instantiate(root);
+  EXPECT_EQ(copy->GetComponent<Keeper>()->ref.get(), child);
+}
+
+TEST_F(ObjectTest, ACopiedComponentStartsItsOwnLifecycle) {
+  eng::Object* root = eng::CreateObject("root");
+  auto* p = root->AddComponent<Probe>("p");
+  p->enabled = false;
+  eng::E().Step(1.f / 60);
+  ASSERT_TRUE(p->Awoken());
+  eng::Object* copy = eng::Instantiate(root);
+  auto* c = copy->GetComponent<Probe>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->gameObject, copy);
+  EXPECT_FALSE(c->enabled) << "settings are copied";
+  EXPECT_TRUE(c->Awoken()) << "woken by Instantiate, as a new component";
+  EXPECT_FALSE(c->Started());
+  c->enabled = true;
+  eng::E().Step(1.f / 60);
+  EXPECT_TRUE(c->Started());
+  EXPECT_FALSE(p->Started()) << "the disabled original has not started";
 }
 
 class Single : public eng::SingleInstance<Single> {

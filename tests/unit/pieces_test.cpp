@@ -15,6 +15,7 @@
 #include "play/block.h"
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class PiecesTest : public ::testing::Test {
     Data::ResetAll();
     SettingsStore::Reset();
     SettingsStore::Configure(::testing::TempDir() + "/pieces_test_settings.dat");
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     Data::idTypeGame = TypeOfGame::GAME_88;
     Data::Init();
     face = eng::MakeTexture(1, 1, "face");
@@ -111,7 +112,7 @@ TEST_F(PiecesTest, FortyFiveInactiveTaggedTemplatesInIdOrder) {
     EXPECT_EQ(b->id, id);
     EXPECT_EQ(b->gameObject, root->Children()[static_cast<size_t>(id)]);
     EXPECT_FALSE(b->gameObject->ActiveSelf()) << id;
-    EXPECT_FALSE(b->awoken) << "a template never runs the creation step, id " << id;
+    EXPECT_FALSE(b->Awoken()) << "a template never runs the creation step, id " << id;
     EXPECT_NE(b->gameObject->tag.find("Block"), std::string::npos);
   }
 }

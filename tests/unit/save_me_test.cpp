@@ -16,6 +16,7 @@
 #include "services/settings_store.h"
 #include "services/sound.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class SaveMeTest : public ::testing::Test {
     dir = mkdtemp(tmpl);
     SettingsStore::Reset();
     SettingsStore::Configure(dir + "/settings.dat");
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     music.calls.clear();
     clock.pauses.clear();
     ads.rewards = 0;

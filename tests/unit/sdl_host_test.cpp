@@ -608,10 +608,10 @@ TEST_F(SdlHostTest, MixedSoundReachesTheDevice) {
     eng::Mixer mixer;
     eng::AudioSource source;
     source.clip = ConstantClip(0.25f, eng::Mixer::kRate);
-    source.playing_ = true;
+    source.Play();
     mixer.Add(&source);
     host.FeedAudio(mixer);
-    EXPECT_EQ(source.cursor, static_cast<size_t>(SdlHost::kQueueFrames)) << "the first feed fills the queue";
+    EXPECT_EQ(source.Cursor(), static_cast<size_t>(SdlHost::kQueueFrames)) << "the first feed fills the queue";
     // The device thread writes what it plays; wait for it rather than for a fixed time.
     for (int i = 0; i < 200 && host.QueuedAudioFrames() > 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -648,10 +648,10 @@ TEST_F(SdlHostTest, SilentHostLeavesTheMixerAlone) {
   eng::Mixer mixer;
   eng::AudioSource source;
   source.clip = ConstantClip(0.5f, 1000);
-  source.playing_ = true;
+  source.Play();
   mixer.Add(&source);
   host.FeedAudio(mixer);
-  EXPECT_EQ(source.cursor, 0u);
+  EXPECT_EQ(source.Cursor(), 0u);
   EXPECT_EQ(host.QueuedAudioFrames(), 0);
   mixer.Remove(&source);
 }

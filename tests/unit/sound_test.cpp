@@ -18,6 +18,7 @@
 #include "services/settings_store.h"
 #include "services/sound.h"
 #include "services/sound_manager.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class SoundTest : public ::testing::Test {
     E().Reset();
     Data::ResetAll();
     Data::isSound = 1;
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     E().mixer.onPlay = [this](const std::string& n, float v) { heard.emplace_back(n, v); };
   }
   void TearDown() override {
@@ -161,7 +162,7 @@ TEST_F(SoundTest, AnEffectPlaysOnItsOwnPlayerUnderThePoolWhichGoesWhenTheClipEnd
   EXPECT_TRUE(player->audioSource->IsPlaying());
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], std::make_pair(std::string("dropblock"), 0.8f));
-  ASSERT_EQ(SoundManager::Calls().size(), 1u);
+  ASSERT_EQ(SoundCalls::All().size(), 1u);
 
   // Heard at its volume: the first frame's peak is the clip's peak within it times 0.8.
   const std::vector<float> first = Frame();
@@ -206,13 +207,13 @@ TEST_F(SoundTest, WithSoundOffNoEffectPlaysAndNoMusicStarts) {
     SCOPED_TRACE(off);
     E().Reset();
     heard.clear();
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     E().mixer.onPlay = [this](const std::string& n, float v) { heard.emplace_back(n, v); };
     content::BuildSound();
     Data::isSound = off;
     for (const auto& [name, volume] : kEffects) SoundManager::PlaySound(name, volume);
     EXPECT_TRUE(Players().empty());
-    EXPECT_EQ(SoundManager::Calls().size(), kEffects.size());  // still recorded
+    EXPECT_EQ(SoundCalls::All().size(), kEffects.size());  // still recorded
     MusicManager::instance->Play(1.f);
     MusicManager::instance->PlaySave(1.f);
     EXPECT_FALSE(MusicManager::instance->IsPlaying());
@@ -281,7 +282,7 @@ TEST_F(SoundTest, TheContinueOfferSwitchesToItsTuneAndBack) {
   OfferCloses();
   EXPECT_TRUE(Music()->IsPlaying(bg));
   EXPECT_FALSE(Music()->IsPlaying(save));
-  EXPECT_EQ(bg->cursor, 0u);  // the background music starts again
+  EXPECT_EQ(bg->Cursor(), 0u);  // the background music starts again
   const std::vector<float> back = Frame();
   const auto& bgPcm = content::MusicBackground()->samples;
   for (size_t k = 0; k < back.size(); ++k) ASSERT_FLOAT_EQ(back[k], bgPcm[k]) << "sample " << k;
@@ -370,7 +371,7 @@ TEST_F(SoundTest, ALoopingPlayerStaysAndAMissingClipIsSilentAndGoesAtOnce) {
   Frame();
   Frame();
   EXPECT_EQ(Players().size(), 1u);  // only the stopped loop is left
-  EXPECT_EQ(SoundManager::Calls().back().first, "no_such_sound");
+  EXPECT_EQ(SoundCalls::All().back().first, "no_such_sound");
 }
 
 TEST_F(SoundTest, ClipsAreLoadedOnceAndTheSoundObjectsSurviveSceneLoads) {

@@ -201,19 +201,54 @@ TEST_F(TimerTest, CancelledHandleStaysCancelledAndDoesNotTouchOthers) {
   int a = 0, b = 0;
   eng::TimerRef ta = timer::After(o, 0.2f, [&] { ++a; });
   eng::TimerRef tb = timer::After(o, 0.2f, [&] { ++b; });
-  timer::Cancel(ta);
+  ta.Cancel();
   EXPECT_FALSE(ta);
   EXPECT_TRUE(tb);
   Frames(12);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 1);
   EXPECT_FALSE(tb);
-  timer::Cancel(tb);  // finished: nothing happens
+  tb.Cancel();  // finished: nothing happens
   eng::TimerRef tc = timer::After(o, 0.1f, [&] { ++a; });
-  timer::Cancel(ta);
+  ta.Cancel();
   Frames(6);
   EXPECT_EQ(a, 1);
   EXPECT_FALSE(tc);
+}
+
+TEST_F(TimerTest, HandleCopiesNameOneTimerAndAnEmptyHandleIsInactive) {
+  Object* o = eng::CreateObject("o");
+  eng::TimerRef none;
+  EXPECT_FALSE(none.IsActive());
+  EXPECT_FALSE(none);
+  none.Cancel();  // nothing to cancel
+  int fired = 0;
+  eng::TimerRef t = timer::After(o, 0.1f, [&] { ++fired; });
+  const eng::TimerRef copy = t;
+  EXPECT_TRUE(copy.IsActive());
+  EXPECT_EQ(static_cast<bool>(copy), copy.IsActive());
+  eng::TimerRef other = copy;
+  other.Cancel();  // a copy names the same timer
+  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(copy.IsActive());
+  Frames(12);
+  EXPECT_EQ(fired, 0);
+}
+
+TEST_F(TimerTest, ARepeatingHandleStaysActiveAcrossFiringsUntilCancelled) {
+  Object* o = eng::CreateObject("o");
+  auto* c = o->AddComponent<Ticker>();
+  int n = 0;
+  eng::TimerRef r = timer::Repeat(c, "Tick", 0.1f, 0.1f, [&] { ++n; });
+  Frames(13);
+  EXPECT_EQ(n, 2);
+  EXPECT_TRUE(r.IsActive());
+  EXPECT_TRUE(c->IsInvoking("Tick"));
+  r.Cancel();
+  EXPECT_FALSE(r.IsActive());
+  EXPECT_FALSE(c->IsInvoking("Tick"));
+  Frames(30);
+  EXPECT_EQ(n, 2);
 }
 
 }  // namespace

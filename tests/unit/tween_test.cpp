@@ -130,11 +130,11 @@ TEST_F(TweenTest, RestartLoopsReplayFromStartAndCarryLeftoverTime) {
   // Steps of 0.4 s cross loop ends; the time past an end counts in the next loop.
   const float expected[] = {4, 8, 2, 6, 0, 4, 8};
   for (float x : expected) {
-    tween::StepAll(0.4f, 0.4f);
+    eng::E().Step(0.4f);
     EXPECT_NEAR(o->Position().x, x, 1e-3f);
   }
   EXPECT_EQ(done, 0);
-  tween::StepAll(0.4f, 0.4f);
+  eng::E().Step(0.4f);
   EXPECT_FLOAT_EQ(o->Position().x, 10.f);
   EXPECT_EQ(done, 1);
 }
@@ -711,9 +711,9 @@ TEST_F(TweenTest, LongFrameRunsSequenceItemsInTimelineOrder) {
       .SetDelay(0.25f)
       .OnComplete([&] { log.push_back("done"); });
   EXPECT_FLOAT_EQ(seq.Duration(), 1.5f);
-  tween::StepAll(0.2f, 0.2f);
+  eng::E().Step(0.2f);
   EXPECT_TRUE(log.empty());
-  tween::StepAll(3.f, 3.f);
+  eng::E().Step(3.f);
   EXPECT_EQ(log, (std::vector<std::string>{"0.5", "move", "1.5", "end", "done"}));
   EXPECT_EQ(a->Position().x, 1.f);
 }
@@ -769,7 +769,7 @@ TEST_F(TweenTest, SequenceCallbackMayKillItsOwnSequence) {
       .AppendCallback([&] { ++after; })
       .Append(tween::MoveX(a, 5.f, 0.2f))
       .OnComplete([&] { ++after; });
-  tween::StepAll(1.f, 1.f);
+  eng::E().Step(1.f);
   EXPECT_EQ(after, 0);
   EXPECT_EQ(a->Position().x, 0.f);
   EXPECT_EQ(tween::Count(), 0u);

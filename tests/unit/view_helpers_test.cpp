@@ -17,6 +17,7 @@
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
 #include "services/view_helpers.h"
+#include "support/sound_calls.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class ViewHelpersTest : public ::testing::Test {
   void SetUp() override {
     E().Reset();
     Data::ResetAll();
-    SoundManager::ResetCalls();
+    SoundCalls::Reset();
     SetScreen(720, 1280);
   }
   void TearDown() override { E().Reset(); }
@@ -376,7 +377,7 @@ class ButtonClickEffectTest : public ViewHelpersTest {
   }
   int Btns() const {
     int n = 0;
-    for (auto& [name, volume] : SoundManager::Calls()) {
+    for (auto& [name, volume] : SoundCalls::All()) {
       EXPECT_EQ(name, "btn");
       EXPECT_FLOAT_EQ(volume, 0.6f);
       ++n;
