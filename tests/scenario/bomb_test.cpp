@@ -117,8 +117,9 @@ TEST_F(BombTest, ClearingTheLineUnderABombAtOneRemovesItAndPlayGoesOn) {
 
 TEST_F(BombTest, OfTwoBombsAtOneOnlyTheLaterExplodesAndTheGameEndsWithoutAContinue) {
   ASSERT_TRUE(game.Start(11));
-  ReadyAdverts adverts;
-  port::AdsController::instance.Set(&adverts);
+  // A component of the scene, so it lives as long as the scene that asks it.
+  eng::CreateObject("Adverts")->AddComponent<ReadyAdverts>();
+  ASSERT_TRUE(port::AdsController::Any().IsLoadedReward());
   Manager::instance->SetScore(40);
   PutBomb(5, 1, 1);
   PutBomb(5, 5, 1);
