@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -184,13 +185,30 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   return true;
 }
 
+void FitWindow(int width, int height) {
+  eng::Engine& e = eng::E();
+  eng::Camera& c = e.camera;
+  // A portrait game: phones and tablets up to 3 : 4 lay it out on the whole screen; a wider
+  // window (a desktop monitor, a phone held sideways) shows it as a centred 9 : 16 column, the
+  // shape every screen of the game is laid out for.
+  int screen = width;
+  if (static_cast<int64_t>(width) * 4 > static_cast<int64_t>(height) * 3)
+    screen = std::max(1, static_cast<int>(static_cast<int64_t>(height) * 9 / 16));
+  c.windowWidth = width;
+  c.windowHeight = height;
+  c.screenWidth = screen;
+  c.screenHeight = height;
+  c.screenX = (width - screen) / 2;
+  c.screenY = 0;
+  e.input.SetOrigin({static_cast<float>(c.screenX), 0.f});
+}
+
 bool Boot(const Options& options, plat::Host& host, std::string& error) {
   plat::Services& services = plat::Current();
   eng::Engine& e = eng::E();
   e.logSink = [](const std::string& line) { plat::Log(line); };
   if (options.seed) e.random.Seed(*options.seed);
-  e.camera.screenWidth = host.Width();
-  e.camera.screenHeight = host.Height();
+  FitWindow(host.Width(), host.Height());
   g_quit = false;
   g_paused = false;
   if (!services.quit) services.quit = [] { g_quit = true; };
@@ -225,6 +243,8 @@ float ClampFrameTime(double seconds) {
 bool Frame(plat::Host& host, float dt) {
   eng::Engine& e = eng::E();
   plat::HostEvents events;
+  // Pointer events arrive in window pixels, measured from the game's column as it is now.
+  FitWindow(host.Width(), host.Height());
   host.Poll(e.input, events);
   if (events.paused && !g_paused) {
     g_paused = true;
@@ -238,8 +258,7 @@ bool Frame(plat::Host& host, float dt) {
     Shutdown();
     return false;
   }
-  e.camera.screenWidth = host.Width();
-  e.camera.screenHeight = host.Height();
+  FitWindow(host.Width(), host.Height());
   e.Step(dt);
   host.Present(e.drawList);
   host.FeedAudio(e.mixer);

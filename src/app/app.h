@@ -36,6 +36,9 @@ struct ScriptEvent {
 // Parses a script; on a bad line returns false and names the line in error.
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
 
+// Sets the game's screen for a window of width x height pixels: the whole window, or a centred
+// 9 : 16 column of it when the window is wider than 3 : 4.
+void FitWindow(int width, int height);
 // Fonts, services, scenes, first scene. The host must outlive the run.
 bool Boot(const Options& options, plat::Host& host, std::string& error);
 // One frame: poll the host, step the engine by dt seconds (headless runs use exactly 1/60;

@@ -12,7 +12,12 @@ class Camera {
   Vec3 position;              // world centre of the view (z is ignored)
   float orthographicSize = 6.4f;  // half of the visible height, in world units
   Color background = Color::Bytes(0, 0, 0);
+  // The screen the game lays itself out on, in pixels.
   int screenWidth = 720, screenHeight = 1280;
+  // The window that screen sits in, in pixels, and the screen's top-left corner in it: a window
+  // wider than the game wants shows the screen as a centred column. 0 x 0: the window is the
+  // screen. The draw list covers the whole window; what lies beside the column is backdrop.
+  int windowWidth = 0, windowHeight = 0, screenX = 0, screenY = 0;
   // The part of the screen clear of notches and rounded corners, in pixels from the
   // bottom-left; a back end that knows of none leaves it empty, which means the whole screen.
   Rect safeArea;

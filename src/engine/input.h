@@ -31,10 +31,12 @@ class Input {
   const std::string& TextTyped() const { return text_; }
   int Backspaces() const { return backspaces_; }
 
-  // --- fed by back ends (screen pixels)
-  void PointerDown(Vec2 p) { queue_.push_back({Kind::Down, p}); }
-  void PointerMove(Vec2 p) { queue_.push_back({Kind::Move, p}); }
-  void PointerUp(Vec2 p) { queue_.push_back({Kind::Up, p}); }
+  // --- fed by back ends (window pixels; the game reads them relative to its screen's corner)
+  void PointerDown(Vec2 p) { queue_.push_back({Kind::Down, p - origin_}); }
+  void PointerMove(Vec2 p) { queue_.push_back({Kind::Move, p - origin_}); }
+  void PointerUp(Vec2 p) { queue_.push_back({Kind::Up, p - origin_}); }
+  // Where the game's screen begins in the window, in window pixels.
+  void SetOrigin(Vec2 o) { origin_ = o; }
   void PointerCancel() { queue_.push_back({Kind::Cancel, touch_.position}); }
   void BackKey() { backQueued_ = true; }
   void TypeText(const std::string& utf8) { textQueued_ += utf8; }
@@ -52,6 +54,7 @@ class Input {
     Vec2 pos;
   };
   std::deque<Event> queue_;
+  Vec2 origin_;
   Touch touch_;
   bool hasTouch_ = false;
   bool down_ = false;  // the finger is down after the events applied so far

@@ -179,6 +179,32 @@ void DrawUITree(DrawList& list, const Object* o, float scale) {
 
 }  // namespace
 
+namespace {
+
+// Moves a list drawn for the camera's screen into its window: everything shifts to the
+// screen's corner, and the window beside the screen is covered with the background colour
+// (world sprites reaching past the screen's edges are hidden under it).
+void PlaceInWindow(DrawList& list, const Camera& camera) {
+  const int ww = camera.windowWidth, wh = camera.windowHeight;
+  if (ww <= 0 || wh <= 0 || (ww == camera.screenWidth && wh == camera.screenHeight)) return;
+  const float dx = static_cast<float>(camera.screenX), dy = static_cast<float>(camera.screenY);
+  for (Vertex& v : list.vertices) {
+    v.x += dx;
+    v.y += dy;
+  }
+  list.width = ww;
+  list.height = wh;
+  const float sw = static_cast<float>(camera.screenWidth), sh = static_cast<float>(camera.screenHeight);
+  const float W = static_cast<float>(ww), H = static_cast<float>(wh);
+  const Color c = camera.background;
+  if (dx > 0) list.Rect(WhiteTexture(), 0, 0, dx, H, c);
+  if (dx + sw < W) list.Rect(WhiteTexture(), dx + sw, 0, W - dx - sw, H, c);
+  if (dy > 0) list.Rect(WhiteTexture(), dx, 0, sw, dy, c);
+  if (dy + sh < H) list.Rect(WhiteTexture(), dx, dy + sh, sw, H - dy - sh, c);
+}
+
+}  // namespace
+
 void Engine::BuildDrawList() {
   DrawList& list = drawList;
   list.Clear(camera.screenWidth, camera.screenHeight, camera.background);
@@ -215,6 +241,7 @@ void Engine::BuildDrawList() {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](auto& a, auto& b) { return a.first->sortOrder < b.first->sortOrder; });
   for (auto& [cv, root] : canvases) DrawUITree(list, root, cv->ScaleFactor(camera.screenWidth, camera.screenHeight));
+  PlaceInWindow(list, camera);
 }
 
 // ---------------------------------------------------------------- software rasterizer

@@ -2,10 +2,12 @@
 // pause panel's choreography and buttons.
 #include "screens/game_play_ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "board/data.h"
+#include "engine/engine.h"
 #include "play/manager.h"
 #include "screens/menu_fade.h"
 #include "services/settings_store.h"
@@ -45,6 +47,10 @@ void GamePlayUI::ResetScore() {
 }
 
 void GamePlayUI::MoveIn(eng::Vec3 topLeft, float delta, bool isNotch) {
+  isIn_ = true;
+  delta_ = delta;
+  isNotch_ = isNotch;
+  NoteLayout();
   if (bg && std::fabs(topLeft.x) > kBarHalfWidth) bg->localScale = {std::fabs(topLeft.x) / kBarHalfWidth, 1, 1};
   eng::TweenRef move;
   if (isNotch) {
@@ -61,6 +67,30 @@ void GamePlayUI::MoveIn(eng::Vec3 topLeft, float delta, bool isNotch) {
   move.OnComplete([decoRef, topLeft] {
     if (decoRef) decoRef->SetPosition({topLeft.x, topLeft.y, -0.3f});
   });
+}
+
+void GamePlayUI::NoteLayout() {
+  const eng::Camera& cam = eng::E().camera;
+  laidWidth_ = cam.screenWidth;
+  laidHeight_ = cam.screenHeight;
+  laidSize_ = cam.orthographicSize;
+}
+
+void GamePlayUI::Update() {
+  const eng::Camera& cam = eng::E().camera;
+  if (isIn_ && (cam.screenWidth != laidWidth_ || cam.screenHeight != laidHeight_ || cam.orthographicSize != laidSize_))
+    Relayout();
+}
+
+void GamePlayUI::Relayout() {
+  NoteLayout();
+  const eng::Vec3 topLeft = eng::E().camera.ScreenToWorldPoint({0.f, 0.f});
+  // A slide still running would carry the bar to the old edge.
+  eng::tween::Kill(gameObject);
+  const eng::Vec3 at = gameObject->Position();
+  gameObject->SetPosition({at.x, topLeft.y - (isNotch_ ? delta_ : 0.f), at.z});
+  if (bg) bg->localScale.x = std::max(1.f, std::fabs(topLeft.x) / kBarHalfWidth);
+  if (deco) deco->SetPosition({topLeft.x, topLeft.y, -0.3f});
 }
 
 float GamePlayUI::PosYMenuButton(float delta) const { return (btMenu ? btMenu->Position().y : 0.f) + delta; }

@@ -53,6 +53,10 @@ class GamePlayUI : public eng::SingleInstance<GamePlayUI, port::GamePlayUI> {
   // Slides the bar to the screen's top edge topLeft (world units) in 0.5 s, below a notch
   // delta world units tall when isNotch, stretching the background on wide screens.
   void MoveIn(eng::Vec3 topLeft, float delta, bool isNotch) override;
+  // Once the bar is in: lays it out again at once when the screen changes size.
+  void Update() override;
+  // Puts the bar, its background and the corner decoration at the screen's top edge now.
+  void Relayout();
   // The world y of the menu button plus delta (world units), for the guide's hand.
   float PosYMenuButton(float delta) const;
   // Toggles Data::isPauseGame and opens or closes the pause panel to match.
@@ -73,6 +77,13 @@ class GamePlayUI : public eng::SingleInstance<GamePlayUI, port::GamePlayUI> {
   void ReSetButton() override;
 
  private:
+  // The bar has been moved in, with this notch offset, for a screen of this size and zoom.
+  bool isIn_ = false;
+  float delta_ = 0.f;
+  bool isNotch_ = false;
+  int laidWidth_ = 0, laidHeight_ = 0;
+  float laidSize_ = 0.f;
+  void NoteLayout();
   // The labels' values and rolls; a roll writes the digits of every value it passes.
   eng::RollingNumber scoreRoll{this, [this](int v) {
                                  if (txtScore) txtScore->text = std::to_string(v);

@@ -3,8 +3,11 @@
 // With PLORVANE_SHOTS set, the tests also leave PNG pictures of those screens there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "screens/game_over.h"
 #include "screens/game_play_ui.h"
@@ -145,6 +148,48 @@ TEST_F(HudFlow, ANewBestIsStoredWhenTheGameIsLeftBeforeItEnds) {
   }
 }
 
+TEST_F(HudFlow, TheBarFollowsTheScreensTopEdgeWhenTheWindowChangesSize) {
+  ASSERT_TRUE(game.Start(8));
+  GamePlayUI* ui = GamePlayUI::instance.get();
+  const auto top = [] { return eng::E().camera.ScreenToWorldPoint({0.f, 0.f}); };
+  ASSERT_NEAR(ui->gameObject->Position().y, top().y, 1e-3f);
+  for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1536, 2048}, std::pair{1280, 720}, std::pair{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.host->Resize(w, h);
+    game.Frames(3);
+    EXPECT_NEAR(ui->gameObject->Position().y, top().y, 1e-3f);
+    EXPECT_NEAR(ui->deco->Position().x, top().x, 1e-3f);
+    EXPECT_NEAR(ui->deco->Position().y, top().y, 1e-3f);
+    // The bar's background spans the screen, never less than its own width.
+    EXPECT_GE(ui->bg->localScale.x * 3.6f + 1e-3f, std::max(3.6f, std::fabs(top().x)));
+  }
+}
+
+// A window wider than the game shows it as a centred column; touches land where they are seen.
+TEST_F(HudFlow, ALandscapeWindowShowsAColumnThatTakesTouches) {
+  ASSERT_TRUE(game.Start(8));
+  game.host->Resize(1280, 720);
+  game.Frames(3);
+  const eng::Camera& cam = eng::E().camera;
+  EXPECT_EQ(cam.screenWidth, 405);
+  EXPECT_EQ(cam.screenHeight, 720);
+  EXPECT_EQ(cam.screenX, (1280 - 405) / 2);
+  // The gear, tapped where the window shows it, opens the pause panel.
+  const eng::Vec2 gear = Game::Screen(Manager::instance->buttonPause->Position());
+  game.Tap({gear.x + static_cast<float>(cam.screenX), gear.y});
+  game.Seconds(1.1f);
+  ASSERT_EQ(Data::idPopup, 1);
+  // The panel's buttons lie inside the column.
+  for (eng::Object* b : {GamePlayUI::instance->btMusic.get(), GamePlayUI::instance->btMenu.get()}) {
+    const eng::Rect r = eng::ui::ScreenRect(b);
+    EXPECT_GE(r.x, 0.f);
+    EXPECT_LE(r.x + r.width, 405.f);
+    EXPECT_GE(r.y, 0.f);
+    EXPECT_LE(r.y + r.height, 720.f);
+  }
+  Shot("pause-1280x720");
+}
+
 TEST_F(HudFlow, AGameThatEndsBelowTheBestRollsItsNumbersWithTicks) {
   ASSERT_TRUE(game.Start(8));
   EndGame(350, 900);
@@ -166,6 +211,8 @@ TEST_F(HudFlow, AGameThatEndsBelowTheBestRollsItsNumbersWithTicks) {
   Shot("game_over_plain");
   Shot("game_over_plain_1536x2048", 1536, 2048);
   Shot("game_over_plain_1080x2400", 1080, 2400);
+  Shot("game_over_plain_1280x720", 1280, 720);
+  Shot("game_over_plain_1920x1080", 1920, 1080);
 }
 
 TEST_F(HudFlow, ANewBestPlaysTheCupAndTheFlash) {
@@ -179,6 +226,7 @@ TEST_F(HudFlow, ANewBestPlaysTheCupAndTheFlash) {
   EXPECT_FLOAT_EQ(panel->cupIconAnimation->gameObject->localScale.x, 1.5f);
   EXPECT_TRUE(panel->fireWork->ActiveSelf());
   Shot("game_over_new_best");
+  Shot("game_over_new_best_1280x720", 1280, 720);
   game.Seconds(1.7f);  // 3.3 s: the dimmer has gone, the flash sweeps
   EXPECT_FALSE(panel->blackOut->gameObject->ActiveSelf());
   EXPECT_TRUE(panel->flash->gameObject->ActiveSelf());
