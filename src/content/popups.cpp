@@ -95,8 +95,12 @@ ScoreAndEffect* BuildScoreAndEffect() {
     Pictures p;
     const std::array<const char*, 5> points = {"+72", "+216", "+432", "+864", "+1440"};
     for (size_t k = 0; k < points.size(); ++k) p.scores[k] = art::TextPicture(points[k], 72, 0xfff1b8);
-    const std::array<const char*, 4> praise = {"Good!", "Great!", "Excellent!", "Amazing!"};
-    for (size_t k = 0; k < praise.size(); ++k) p.effects[k] = art::TextPicture(praise[k], 96, 0xffc94f);
+    // In the order of the praise sounds: "sound_good", "sound_great", "sound_amazing", "sound_exilent".
+    const std::array<const char*, 4> praise = {"Good!", "Great!", "Amazing!", "Excellent!"};
+    for (size_t k = 0; k < praise.size(); ++k) {
+      p.effects[k] = art::TextPicture(praise[k], 96, 0xffc94f);
+      p.effects[k]->name = praise[k];
+    }
     return p;
   }();
 

@@ -2,12 +2,17 @@
 // answered by taps and the back key. PLORVANE_SHOTS=DIR keeps pictures of them to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/ui.h"
 #include "screens/rate.h"
 #include "screens/save_me.h"
+#include "screens/score_and_effect.h"
+#include "support/sound_calls.h"
 #include "support/scenario.h"
 
 namespace {
@@ -23,7 +28,7 @@ eng::Vec2 Centre(const eng::Object* o) {
 void Shots(Game& game, const std::string& name) {
   const char* dir = std::getenv("PLORVANE_SHOTS");
   if (!dir) return;
-  for (auto [w, h] : {std::pair{720, 1280}, std::pair{1536, 2048}, std::pair{1080, 2400}}) {
+  for (auto [w, h] : {std::pair{720, 1280}, std::pair{1536, 2048}, std::pair{1080, 2400}, std::pair{1280, 720}}) {
     game.host->Resize(w, h);
     game.Frames(2);
     game.host->SaveScreenshot(std::string(dir) + "/" + name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
@@ -107,6 +112,24 @@ TEST_F(PopupsTest, TheBackKeyClosesTheRatePromptWithoutStoringAnything) {
   EXPECT_EQ(Data::idPopup, 0);
   EXPECT_TRUE(Data::ALLOW_RATE);
   EXPECT_EQ(game.SettingsText().find("Zumbar2KtAllowRate : False"), std::string::npos);
+}
+
+// The praise a clear shows is the one its sound says.
+TEST_F(PopupsTest, ThePraisePictureMatchesThePraiseSound) {
+  ASSERT_TRUE(game.Start(8));
+  const std::vector<std::pair<std::string, std::string>> words = {
+      {"sound_good", "Good!"}, {"sound_great", "Great!"}, {"sound_amazing", "Amazing!"}, {"sound_exilent", "Excellent!"}};
+  for (int lines = 2; lines <= 5; ++lines) {
+    SCOPED_TRACE(lines);
+    SoundCalls::Reset();
+    const int points = Cells::instance->GetScore(lines);
+    ASSERT_EQ(SoundCalls::All().size(), 1u);
+    const std::string sound = SoundCalls::All()[0].first;
+    ScoreAndEffect::instance->SetActive(lines, 0, {0, 0, -3}, points);
+    const auto word = std::find_if(words.begin(), words.end(), [&](auto& w) { return w.first == sound; });
+    ASSERT_NE(word, words.end()) << sound;
+    EXPECT_EQ(ScoreAndEffect::instance->sprEffect->picture->name, word->second);
+  }
 }
 
 }  // namespace
