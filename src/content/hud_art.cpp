@@ -204,17 +204,92 @@ static eng::TexturePtr DrawCornerDeco(int n) {
       c = Mix(c, Hex(0x5a3119), Smooth(n * 0.12f, n * 0.06f, inner) * 0.8f);
       c = Mix(c, Hex(0xe8b57e), Smooth(n * 0.06f, n * 0.045f, inner) * Smooth(n * 0.03f, n * 0.05f, inner) * 0.7f);
       c = Mix(c, Hex(0x2a1408), Smooth(2.f, 0.f, inner) * 0.8f);
-      // A small honey block set into the corner piece.
-      const float bx = px - n * 0.34f, by = py - n * 0.34f, bh = n * 0.17f;
-      const float bd = RoundBox(bx, by, bh, bh, n * 0.05f);
-      if (bd < 0.5f) {
-        const float bin = -bd;
-        Rgb b = Mix(Hex(0xffd266), Hex(0xf08a24), Clamp01((by + bh) / (2 * bh)));
-        const float rim = Clamp01(1 - bin / (n * 0.04f));
-        b = Mix(b, Mix(Hex(0xa9531a), Hex(0xfff1b8), Clamp01(0.5f - (bx + by) / (4 * bh))), rim * 0.85f);
-        b = Mix(b, Hex(0x6b3411), Smooth(2.f, 0.f, bin) * 0.9f);
-        c = Mix(c, b, Clamp01(0.5f - bd));
+      // A carved groove following the rim: an ornament of the wood, not something to press.
+      const float groove = std::fabs(Len(px, py) - R * 0.62f) - n * 0.018f;
+      c = Mix(c, Hex(0x5a3119), Clamp01(0.5f - groove) * 0.7f);
+      c = Mix(c, Hex(0xe8b57e), Clamp01(0.5f - std::fabs(Len(px, py) - R * 0.62f - n * 0.03f) + n * 0.008f) * 0.35f);
+      Put(*t, x, y, c, cover);
+    }
+  return t;
+}
+
+static eng::TexturePtr DrawRateStar(int n) {
+  auto t = eng::MakeTexture(n, n, "rate-star");
+  const std::vector<P> star = StarPoints(0.f, 0.f, 0.96f, 0.42f);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      // Star units: radius 1, y up.
+      const float px = (x + 0.5f) / n * 2 - 1, py = -((y + 0.5f) / n * 2 - 1) + 0.04f;
+      const float d = Polygon(px, py, star);
+      const float cover = Clamp01(0.5f - d * n / 2);
+      if (cover <= 0) continue;
+      Rgb c = Mix(Hex(0xf08a24), Hex(0xffe08a), Clamp01(0.5f + py * 0.6f));
+      const float inner = -d * n / 2;
+      c = Mix(c, Hex(0xfff6cf), Smooth(n * 0.06f, 0.f, inner) * Clamp01(0.6f - px * 0.4f + py * 0.4f) * 0.8f);
+      c = Mix(c, Hex(0x8a4512), Smooth(2.f, 0.f, inner) * 0.85f);
+      Put(*t, x, y, c, cover);
+    }
+  return t;
+}
+
+// The menu's mode pictures: a small wooden tile carrying the mode's sign.
+static eng::TexturePtr DrawModeIcon(int mode, int n) {
+  auto t = eng::MakeTexture(n, n, "mode-icon-" + std::to_string(mode));
+  const float h = n / 2.f - 1.5f;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = x + 0.5f - n / 2.f, py = y + 0.5f - n / 2.f;
+      const float d = RoundBox(px, py, h, h, n * 0.18f);
+      const float cover = Clamp01(0.5f - d);
+      if (cover <= 0) continue;
+      const float inner = -d;
+      Rgb c = Mix(Hex(0x1f3b4f), Hex(0x10222f), Clamp01((py + h) / (2 * h)));
+      c = Mix(c, Hex(0xffc94f), Smooth(2.5f, 0.f, inner) * 0.9f);  // a honey rim
+      // The sign, in units of the tile (-1..1, y down).
+      const float u = px / h, v = py / h;
+      float sign = 0;  // coverage of the honey sign
+      auto grid = [&](int cells, float gap) {
+        const float span = 1.36f, cell = span / cells;
+        const float gx = (u + span / 2) / cell, gy = (v + span / 2) / cell;
+        if (gx < 0 || gy < 0 || gx >= cells || gy >= cells) return 0.f;
+        const float lx = (gx - std::floor(gx) - 0.5f) * cell, ly = (gy - std::floor(gy) - 0.5f) * cell;
+        const float bd = RoundBox(lx, ly, cell / 2 - gap, cell / 2 - gap, cell * 0.18f) * h;
+        return Clamp01(0.5f - bd);
+      };
+      switch (mode) {
+        case 8: sign = grid(4, 0.05f); break;
+        case 10: sign = grid(5, 0.045f); break;
+        case 13: {
+          // Three by three squares with a wide gap between the squares.
+          const float sq = grid(3, 0.07f);
+          sign = sq;
+          break;
+        }
+        case 11: {
+          const float r = Len(u + 0.08f, v - 0.12f) - 0.52f;
+          const float fuse = Segment(u, v, 0.22f, -0.34f, 0.52f, -0.66f, 0.07f);
+          const float spark = Len(u - 0.6f, v + 0.74f) - 0.14f;
+          sign = Clamp01(0.5f - std::min(r, fuse) * h) + Clamp01(0.5f - spark * h) * 0.9f;
+          break;
+        }
+        case 12: {
+          // A ring broken at the top right, ending in an arrowhead.
+          const float ring = std::fabs(Len(u, v) - 0.5f) - 0.12f;
+          const float ang = std::atan2(-v, u);
+          const float gap = (ang > 0.15f && ang < 1.05f) ? 1.f : 0.f;
+          const std::vector<P> head = {{0.70f, 0.02f}, {0.26f, 0.02f}, {0.48f, -0.38f}};
+          float dh = Polygon(u, -v, head);
+          sign = std::max(gap > 0 ? 0.f : Clamp01(0.5f - ring * h), Clamp01(0.5f - dh * h));
+          break;
+        }
+        default: {
+          // Game Time: a clock face with two hands.
+          const float face = std::fabs(Len(u, v) - 0.56f) - 0.09f;
+          const float hands = std::min(Segment(u, v, 0, 0, 0, -0.4f, 0.07f), Segment(u, v, 0, 0, 0.3f, 0.1f, 0.07f));
+          sign = Clamp01(0.5f - std::min(face, hands) * h);
+        }
       }
+      c = Mix(c, Mix(Hex(0xffd266), Hex(0xf08a24), Clamp01((v + 1) / 2)), Clamp01(sign));
       Put(*t, x, y, c, cover);
     }
   return t;
@@ -369,6 +444,8 @@ eng::TexturePtr CornerDeco(int px) { return Cached(std::tuple{1, px, 0}, [&] { r
 eng::TexturePtr PanelFrame(int w, int h) { return Cached(std::tuple{2, w, h}, [&] { return DrawPanelFrame(w, h); }); }
 eng::TexturePtr Plaque(int w, int h) { return Cached(std::tuple{3, w, h}, [&] { return DrawPlaque(w, h); }); }
 eng::TexturePtr Cup(int px) { return Cached(std::tuple{4, px, 0}, [&] { return DrawCup(px); }); }
+eng::TexturePtr RateStar(int px) { return Cached(std::tuple{8, px, 0}, [&] { return DrawRateStar(px); }); }
+eng::TexturePtr ModeIcon(int mode, int px) { return Cached(std::tuple{9, px, mode}, [&] { return DrawModeIcon(mode, px); }); }
 eng::TexturePtr Spark(int px) { return Cached(std::tuple{5, px, 0}, [&] { return DrawSpark(px); }); }
 eng::TexturePtr Flash(int px) { return Cached(std::tuple{6, px, 0}, [&] { return DrawFlash(px); }); }
 eng::TexturePtr Glow(int px) { return Cached(std::tuple{7, px, 0}, [&] { return DrawGlow(px); }); }

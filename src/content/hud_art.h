@@ -26,6 +26,10 @@ eng::TexturePtr PanelFrame(int w, int h);
 eng::TexturePtr Plaque(int w, int h);
 // A golden cup on a wooden foot (square, px pixels).
 eng::TexturePtr Cup(int px);
+// A gold five-pointed star with a soft bevel (the rate prompt's stars), px x px pixels.
+eng::TexturePtr RateStar(int px);
+// The menu's picture of a mode (8 to 13): its board, or its special item; px x px pixels.
+eng::TexturePtr ModeIcon(int mode, int px);
 // One white spark with a soft glow and four rays; tinted by the image colour (square, px pixels).
 eng::TexturePtr Spark(int px);
 // A soft light band running diagonally (bottom-left to top-right) across a square of px pixels.

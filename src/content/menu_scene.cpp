@@ -9,6 +9,7 @@
 
 #include "board/data.h"
 #include "content/art.h"
+#include "content/hud_art.h"
 #include "content/effects.h"
 #include "content/popups.h"
 #include "content/screen_art.h"
@@ -100,7 +101,7 @@ Menu* BuildMenuScene() {
                                     sa::WoodPlank(600, 124), {0.5f, 0.5f}, {startX, y}, size, kWhite, true);
     eng::Object* b = plank->gameObject;
     b->AddComponent<eng::Button>()->onClick = [menu, mode] { menu->GotoGame(mode); };
-    sa::Picture("icon", b, art::BlockFace(), {0.5f, 0.5f}, {-245, 0}, {74, 74}, kWhite, false);
+    sa::Picture("icon", b, hud_art::ModeIcon(mode, 96), {0.5f, 0.5f}, {-245, 0}, {80, 80}, kWhite, false);
     sa::Text("name", b, isTime ? "Game Time" : names[i], 40, sa::Cream(), {-40, 16}, {330, 48}, eng::Align::Left);
     auto* rt = b->GetComponent<eng::RectTransform>();
     if (isTime) {

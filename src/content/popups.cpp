@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/art.h"
+#include "content/hud_art.h"
 #include "content/screen_art.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
@@ -73,8 +74,8 @@ Rate* BuildRate(eng::Object* canvas) {
   sa::Text("title", b, "Enjoying Plorvane?", 48, sa::Cream(), {0, 225}, {560, 60});
   sa::Text("about", b, "A rating in the store helps a lot", 28, sa::Gold(), {0, 168}, {560, 36});
   for (int k = 0; k < 5; ++k)
-    sa::Picture("block", b, art::BlockFace(), {0.5f, 0.5f}, {-160.f + 80.f * static_cast<float>(k), 90}, {64, 64}, kWhite,
-                false);
+    sa::Picture("star", b, hud_art::RateStar(64), {0.5f, 0.5f}, {-160.f + 80.f * static_cast<float>(k), 90}, {64, 64},
+                kWhite, false);
   sa::LabelButton("ButtonRate", b, sa::HoneyPill(420, 96), {0, -20}, {420, 96}, "Rate Now", 40, sa::Ink(),
                   [r] { r->ClickButton(0); });
   sa::LabelButton("ButtonLater", b, sa::TealPill(420, 76), {0, -125}, {420, 76}, "Later", 32, sa::Cream(),

@@ -2,6 +2,7 @@
 // the stored scores, starting a mode from it and quitting with the back key.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,25 @@ TEST_F(MenuLoadingTest, GameTimeHasAnEntryButNoScoresAndNoMark) {
   ASSERT_TRUE(m && m->buttonTime);
   for (auto& mark : m->recentlyPlayeds) EXPECT_FALSE(mark->gameObject->ActiveSelf());
   for (auto& t : m->textsBest) EXPECT_NE(t->text, "777");
+}
+
+TEST_F(MenuLoadingTest, EachModesEntryHasAPictureOfItsOwn) {
+  ASSERT_TRUE(game.Boot(0));
+  eng::E().scenes.LoadNow("Menu");
+  Menu* m = TheMenu();
+  ASSERT_TRUE(m && m->buttonTime);
+  std::set<const eng::Texture*> pictures;
+  std::vector<eng::Object*> entries;
+  for (auto& b : m->button) entries.push_back(b->gameObject);
+  entries.push_back(m->buttonTime->gameObject);
+  for (eng::Object* entry : entries) {
+    eng::Object* icon = entry->Find("icon");
+    ASSERT_NE(icon, nullptr);
+    const eng::Image* image = icon->GetComponent<eng::Image>();
+    ASSERT_TRUE(image && image->picture);
+    pictures.insert(image->picture.get());
+  }
+  EXPECT_EQ(pictures.size(), entries.size());
 }
 
 TEST_F(MenuLoadingTest, TappingAnEntryStoresItsModeAndLoadsThePlayScene) {
