@@ -185,7 +185,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   return true;
 }
 
-void FitWindow(int width, int height) {
+void FitWindow(int width, int height, plat::Host::Insets insets) {
   eng::Engine& e = eng::E();
   eng::Camera& c = e.camera;
   // A portrait game: phones and tablets up to 3 : 4 lay it out on the whole screen; a wider
@@ -201,6 +201,16 @@ void FitWindow(int width, int height) {
   c.screenX = (width - screen) / 2;
   c.screenY = 0;
   e.input.SetOrigin({static_cast<float>(c.screenX), 0.f});
+  // The safe area in the column's pixels, from its bottom-left; empty means all of it.
+  if (insets.top > 0 || insets.right > 0 || insets.bottom > 0 || insets.left > 0) {
+    const float x0 = std::max(insets.left, static_cast<float>(c.screenX)) - static_cast<float>(c.screenX);
+    const float x1 = std::min(static_cast<float>(width) - insets.right, static_cast<float>(c.screenX + screen)) -
+                     static_cast<float>(c.screenX);
+    const float y0 = insets.bottom, y1 = static_cast<float>(height) - insets.top;
+    c.safeArea = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+  } else {
+    c.safeArea = {};
+  }
 }
 
 bool Boot(const Options& options, plat::Host& host, std::string& error) {
@@ -208,7 +218,7 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
   eng::Engine& e = eng::E();
   e.logSink = [](const std::string& line) { plat::Log(line); };
   if (options.seed) e.random.Seed(*options.seed);
-  FitWindow(host.Width(), host.Height());
+  FitWindow(host.Width(), host.Height(), host.SafeInsets());
   g_quit = false;
   g_paused = false;
   if (!services.quit) services.quit = [] { g_quit = true; };
@@ -244,7 +254,7 @@ bool Frame(plat::Host& host, float dt) {
   eng::Engine& e = eng::E();
   plat::HostEvents events;
   // Pointer events arrive in window pixels, measured from the game's column as it is now.
-  FitWindow(host.Width(), host.Height());
+  FitWindow(host.Width(), host.Height(), host.SafeInsets());
   host.Poll(e.input, events);
   if (events.paused && !g_paused) {
     g_paused = true;
@@ -258,7 +268,7 @@ bool Frame(plat::Host& host, float dt) {
     Shutdown();
     return false;
   }
-  FitWindow(host.Width(), host.Height());
+  FitWindow(host.Width(), host.Height(), host.SafeInsets());
   e.Step(dt);
   host.Present(e.drawList);
   host.FeedAudio(e.mixer);

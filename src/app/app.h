@@ -38,7 +38,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
 
 // Sets the game's screen for a window of width x height pixels: the whole window, or a centred
 // 9 : 16 column of it when the window is wider than 3 : 4.
-void FitWindow(int width, int height);
+// insets are the window's pixels covered by a notch or rounded corners; what remains of the
+// column is the camera's safe area.
+void FitWindow(int width, int height, plat::Host::Insets insets = {});
 // Fonts, services, scenes, first scene. The host must outlive the run.
 bool Boot(const Options& options, plat::Host& host, std::string& error);
 // One frame: poll the host, step the engine by dt seconds (headless runs use exactly 1/60;

@@ -66,6 +66,12 @@ class Host {
   // Drawable size in pixels (touch positions use the same pixels).
   virtual int Width() const = 0;
   virtual int Height() const = 0;
+  // Pixels at each edge that a notch, rounded corners or a home indicator cover (top, right,
+  // bottom, left); none by default.
+  struct Insets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+  };
+  virtual Insets SafeInsets() const { return {}; }
   // Feeds input and reports window and application events.
   virtual void Poll(eng::Input& input, HostEvents& events) = 0;
   // Shows a frame.

@@ -78,6 +78,11 @@ void Manager::Start() {
   Data::isPauseGame = false;
   Data::idPopup = 0;
   port::AdsController::Any().ShowBanner();
+  // A notch above the screen's safe area: the bar slides in below it, its background behind it.
+  const eng::Camera& cam = Cam();
+  const float covered = static_cast<float>(cam.screenHeight) - (cam.SafeArea().y + cam.SafeArea().height);
+  isNotch = covered >= 1.f;
+  delta = isNotch ? covered / cam.PixelsPerUnit() : 0.f;
   EffectIn();
   LoadScene(1.f);
   Data::IS_CLICKED = false;

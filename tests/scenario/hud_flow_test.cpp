@@ -165,6 +165,22 @@ TEST_F(HudFlow, TheBarFollowsTheScreensTopEdgeWhenTheWindowChangesSize) {
   }
 }
 
+// On a notched phone the bar comes to rest below the notch, its background reaching up behind it.
+TEST_F(HudFlow, OnANotchedScreenTheBarRestsBelowTheNotch) {
+  game.insets = {100.f, 0.f, 60.f, 0.f};
+  ASSERT_TRUE(game.Start(8));
+  game.Seconds(1.f);
+  const eng::Camera& cam = eng::E().camera;
+  EXPECT_FLOAT_EQ(cam.SafeArea().y + cam.SafeArea().height, 1280.f - 100.f);
+  GamePlayUI* ui = GamePlayUI::instance.get();
+  const float notch = 100.f / cam.PixelsPerUnit();
+  EXPECT_NEAR(ui->gameObject->Position().y, cam.ScreenToWorldPoint({0.f, 0.f}).y - notch, 1e-3f);
+  EXPECT_NEAR(ui->bg->localPosition.y, notch, 1e-4f);
+  // Everything the player reads or taps in the bar is below the notch.
+  for (eng::Object* o : {ui->labelHighScore.get(), ui->labelScore.get(), Manager::instance->buttonPause.get()})
+    EXPECT_GT(Game::Screen(o->Position()).y, 100.f) << o->name;
+}
+
 // A window wider than the game shows it as a centred column; touches land where they are seen.
 TEST_F(HudFlow, ALandscapeWindowShowsAColumnThatTakesTouches) {
   ASSERT_TRUE(game.Start(8));

@@ -43,6 +43,7 @@ class Game {
     s.cacheDir = dir + "/cache";
     s.resourceDir = PLORVANE_RES_DIR;
     host = std::make_unique<plat::HeadlessHost>(720, 1280);
+    host->SetSafeInsets(insets);
     host->CaptureLog(s);
     app::Options o;
     o.headless = true;
@@ -157,6 +158,8 @@ class Game {
   }
 
   std::string dir;
+  // The screen's covered edges (a notched phone), applied when the game boots.
+  plat::Host::Insets insets;
   std::unique_ptr<plat::FilePreferences> prefs;
   std::unique_ptr<plat::HeadlessHost> host;
   bool booted = false;

@@ -23,6 +23,9 @@ class HeadlessHost : public Host {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   void Resize(int w, int h) { width_ = w, height_ = h; }
+  // A notched phone, for tests: the pixels covered at each edge.
+  void SetSafeInsets(Insets insets) { insets_ = insets; }
+  Insets SafeInsets() const override { return insets_; }
   void Poll(eng::Input& input, HostEvents& events) override;
   void Present(const eng::DrawList& list) override { last_ = list; }
   // Mixes one frame's worth of audio (1/60 s) and throws it away, as a device would play it.
@@ -53,6 +56,7 @@ class HeadlessHost : public Host {
   size_t next_ = 0;
   eng::DrawList last_;
   std::vector<float> audio_;
+  Insets insets_;
 };
 
 }  // namespace plat

@@ -39,6 +39,24 @@ EM_JS(void, plorvane_canvas_origin, (const char* selector, double* left, double*
   HEAPF64[top >> 3] = r.top;
 });
 
+// The page's safe-area insets (notch, rounded corners, home indicator) in CSS pixels, read from
+// a hidden probe padded with env(safe-area-inset-*); the page's viewport has viewport-fit=cover.
+EM_JS(void, plorvane_safe_insets, (double* top, double* right, double* bottom, double* left), {
+  var d = document.getElementById('plorvane-safe-probe');
+  if (!d) {
+    d = document.createElement('div');
+    d.id = 'plorvane-safe-probe';
+    d.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(d);
+  }
+  var s = getComputedStyle(d);
+  HEAPF64[top >> 3] = parseFloat(s.paddingTop) || 0;
+  HEAPF64[right >> 3] = parseFloat(s.paddingRight) || 0;
+  HEAPF64[bottom >> 3] = parseFloat(s.paddingBottom) || 0;
+  HEAPF64[left >> 3] = parseFloat(s.paddingLeft) || 0;
+});
+
 GLuint Compile(GLenum type, const char* source, std::string& error) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
@@ -230,6 +248,10 @@ void WebHost::Resize() {
   cssW_ = cssW;
   cssH_ = cssH;
   plorvane_canvas_origin(canvas_.c_str(), &rectLeft_, &rectTop_);
+  double top = 0, right = 0, bottom = 0, left = 0;
+  plorvane_safe_insets(&top, &right, &bottom, &left);
+  insets_ = {static_cast<float>(top * dpr), static_cast<float>(right * dpr), static_cast<float>(bottom * dpr),
+             static_cast<float>(left * dpr)};
   if (w != bufferW_ || h != bufferH_) {
     bufferW_ = w;
     bufferH_ = h;

@@ -30,6 +30,8 @@ class WebHost : public Host {
   // Drawing-buffer size in pixels: the canvas' CSS size times the device pixel ratio.
   int Width() const override { return bufferW_; }
   int Height() const override { return bufferH_; }
+  // The page's safe-area insets in drawing-buffer pixels, read at each resize.
+  Insets SafeInsets() const override { return insets_; }
   void Poll(eng::Input& input, HostEvents& events) override;
   void Present(const eng::DrawList& list) override;
   void FeedAudio(eng::Mixer& mixer) override;
@@ -55,6 +57,7 @@ class WebHost : public Host {
   size_t CachedTextures() const { return textures_.size(); }
 
  private:
+  Insets insets_;
   struct Pointer {
     int kind;  // 0 down, 1 move, 2 up, 3 cancel
     eng::Vec2 pos;
