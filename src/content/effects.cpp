@@ -2,6 +2,7 @@
 #include "content/effects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/data.h"
 #include "engine/engine.h"
@@ -19,6 +20,19 @@ void PulseEffect::Start() {
   eng::Object* o = gameObject;
   eng::tween::Scale(o, o->localScale * 1.08f, 0.45f).SetLoops(-1, eng::Loop::Yoyo).SetEase(eng::Ease::InQuad);
   if (auto* spr = o->GetComponent<eng::Sprite>()) eng::tween::Fade(spr, 0.55f, 0.45f).SetLoops(-1, eng::Loop::Yoyo);
+}
+
+void CupSheen::Update() {
+  if (!sheen) return;
+  eng::Object* shown = sheen->gameObject;
+  const bool on = flash && flash->gameObject->ActiveSelf() && !frames.empty();
+  if (shown->ActiveSelf() != on) shown->SetActive(on);
+  if (!on) return;
+  const eng::Vec2 path = to - from, at = flash->anchoredPosition - from;
+  const float len2 = path.x * path.x + path.y * path.y;
+  const float t = len2 > 0 ? std::clamp((at.x * path.x + at.y * path.y) / len2, 0.f, 1.f) : 0.f;
+  const auto k = static_cast<size_t>(std::lround(t * static_cast<float>(frames.size() - 1)));
+  sheen->picture = frames[k];
 }
 
 void FitBoardPicture::Start() {

@@ -1,8 +1,12 @@
 // Small scene behaviours of our own: effect animations and board-picture fitting.
 #pragma once
 
+#include <vector>
+
+#include "engine/render.h"
 #include "engine/sprite.h"
 #include "engine/timer.h"
+#include "engine/ui.h"
 
 // A short burst that grows and fades; the pool removes it.
 class BurstEffect : public eng::Copyable<BurstEffect, eng::Behaviour> {
@@ -14,6 +18,19 @@ class BurstEffect : public eng::Copyable<BurstEffect, eng::Behaviour> {
 class PulseEffect : public eng::Copyable<PulseEffect, eng::Behaviour> {
  public:
   void Start() override;
+};
+
+// The new-best flash seen only on the cup: while the flash element sweeps (it draws nothing
+// itself), shows over the cup the picture of the light at the flash's place.
+class CupSheen : public eng::Behaviour {
+ public:
+  // The moving flash, and the picture laid over the cup.
+  eng::CompRef<eng::RectTransform> flash;
+  eng::CompRef<eng::Image> sheen;
+  // The flash's path (its anchored positions) and the light's pictures along it, first to last.
+  eng::Vec2 from, to;
+  std::vector<eng::TexturePtr> frames;
+  void Update() override;
 };
 
 // Sizes and places the board picture on the cells of the current mode, in its frame whose

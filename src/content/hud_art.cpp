@@ -402,15 +402,34 @@ static eng::TexturePtr DrawSpark(int n) {
   return t;
 }
 
-static eng::TexturePtr DrawFlash(int n) {
-  auto t = eng::MakeTexture(n, n, "flash");
+// The cup's coverage at pixel (x, y) of an n x n picture, as DrawCup draws it.
+static float CupCoverage(int n, int x, int y) {
+  const float half = n / 2.f, unit = half - 1.5f;
+  const float px = (x + 0.5f - half) / unit, py = -(y + 0.5f - half) / unit;
+  const float ex = px / 0.46f, ey = (py - 0.5f) / 0.62f;
+  float bowl = (Len(ex, ey) - 1.f) * 0.46f;
+  bowl = std::max(bowl, py - 0.52f);
+  const float rim = RoundBox(px, py - 0.54f, 0.52f, 0.06f, 0.04f);
+  const float handleR = Len(std::fabs(px) - 0.44f, py - 0.3f);
+  float handle = std::fabs(handleR - 0.17f) - 0.05f;
+  handle = std::max(handle, 0.4f - std::fabs(px));
+  const float stem = std::min(Polygon(px, py, {{-0.07f, 0.f}, {0.07f, 0.f}, {0.12f, -0.4f}, {-0.12f, -0.4f}}),
+                              Len(px, py + 0.12f) - 0.09f);
+  return Clamp01(0.5f - std::min({bowl, rim, handle, stem}) * unit);  // the gold only, not the wooden foot
+}
+
+static eng::TexturePtr DrawCupSheen(int n, eng::Vec2 centre, float flashHalf) {
+  auto t = eng::MakeTexture(n, n, "cup-sheen");
+  const float cx = centre.x, cy = centre.y;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const float px = (x + 0.5f) / n * 2 - 1, py = -((y + 0.5f) / n * 2 - 1);
+      const float cover = CupCoverage(n, x, y);
+      if (cover <= 0) continue;
+      // The flash picture's band, in its own units (radius 1), centred on the flash.
+      const float px = ((x + 0.5f) / n - 0.5f - cx) / flashHalf, py = (0.5f - (y + 0.5f) / n - cy) / flashHalf;
       const float across = std::fabs(px - py) * 0.7071f, along = std::fabs(px + py) * 0.7071f;
-      const float band = Smooth(0.26f, 0.f, across) * 0.55f + Smooth(0.06f, 0.f, across) * 0.45f;
-      const float a = band * Smooth(1.f, 0.35f, along);
-      Put(*t, x, y, Hex(0xfffbe6), a);
+      const float band = (Smooth(0.26f, 0.f, across) * 0.55f + Smooth(0.06f, 0.f, across) * 0.45f) * Smooth(1.f, 0.35f, along);
+      if (band > 0) Put(*t, x, y, Hex(0xfffbe6), band * cover);
     }
   return t;
 }
@@ -444,10 +463,10 @@ eng::TexturePtr CornerDeco(int px) { return Cached(std::tuple{1, px, 0}, [&] { r
 eng::TexturePtr PanelFrame(int w, int h) { return Cached(std::tuple{2, w, h}, [&] { return DrawPanelFrame(w, h); }); }
 eng::TexturePtr Plaque(int w, int h) { return Cached(std::tuple{3, w, h}, [&] { return DrawPlaque(w, h); }); }
 eng::TexturePtr Cup(int px) { return Cached(std::tuple{4, px, 0}, [&] { return DrawCup(px); }); }
+eng::TexturePtr CupSheen(int px, eng::Vec2 centre, float flashHalf) { return DrawCupSheen(px, centre, flashHalf); }
 eng::TexturePtr RateStar(int px) { return Cached(std::tuple{8, px, 0}, [&] { return DrawRateStar(px); }); }
 eng::TexturePtr ModeIcon(int mode, int px) { return Cached(std::tuple{9, px, mode}, [&] { return DrawModeIcon(mode, px); }); }
 eng::TexturePtr Spark(int px) { return Cached(std::tuple{5, px, 0}, [&] { return DrawSpark(px); }); }
-eng::TexturePtr Flash(int px) { return Cached(std::tuple{6, px, 0}, [&] { return DrawFlash(px); }); }
 eng::TexturePtr Glow(int px) { return Cached(std::tuple{7, px, 0}, [&] { return DrawGlow(px); }); }
 
 }  // namespace content::hud_art

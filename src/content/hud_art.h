@@ -26,14 +26,16 @@ eng::TexturePtr PanelFrame(int w, int h);
 eng::TexturePtr Plaque(int w, int h);
 // A golden cup on a wooden foot (square, px pixels).
 eng::TexturePtr Cup(int px);
+// The flash's light band seen only where the cup's gold is (px x px, laid over Cup(px)): the
+// band's centre at centre and its half-size flashHalf, both in cup widths from the cup's
+// middle (y up).
+eng::TexturePtr CupSheen(int px, eng::Vec2 centre, float flashHalf);
 // A gold five-pointed star with a soft bevel (the rate prompt's stars), px x px pixels.
 eng::TexturePtr RateStar(int px);
 // The menu's picture of a mode (8 to 13): its board, or its special item; px x px pixels.
 eng::TexturePtr ModeIcon(int mode, int px);
 // One white spark with a soft glow and four rays; tinted by the image colour (square, px pixels).
 eng::TexturePtr Spark(int px);
-// A soft light band running diagonally (bottom-left to top-right) across a square of px pixels.
-eng::TexturePtr Flash(int px);
 // A warm sunburst glow fading to transparent at its rim (square, px pixels).
 eng::TexturePtr Glow(int px);
 

@@ -7,6 +7,7 @@
 
 #include "content/art.h"
 #include "content/objects.h"
+#include "content/effects.h"
 #include "content/hud_art.h"
 #include "engine/engine.h"
 #include "engine/hit.h"
@@ -49,6 +50,23 @@ eng::TextLabel* LabelGroup(const std::string& name, eng::Object* bar, const std:
 }
 
 // --- canvas pieces of the panel
+
+// The light's pictures along the flash's path over the cup (130 units wide; the flash is 120),
+// drawn once per run.
+const std::vector<eng::TexturePtr>& SheenFrames() {
+  static const std::vector<eng::TexturePtr> frames = [] {
+    constexpr int kFrames = 14;
+    constexpr float kCup = 130.f;
+    std::vector<eng::TexturePtr> out;
+    for (int k = 0; k < kFrames; ++k) {
+      const float f = static_cast<float>(k) / (kFrames - 1);
+      const eng::Vec2 at = GameOver::FLASH_START + (GameOver::FLASH_END - GameOver::FLASH_START) * f;
+      out.push_back(hud_art::CupSheen(128, {at.x / kCup, at.y / kCup}, 60.f / kCup));
+    }
+    return out;
+  }();
+  return frames;
+}
 
 eng::RectTransform* Node(const std::string& name, eng::Object* parent, eng::Vec2 pos, eng::Vec2 size) {
   eng::Object* o = eng::CreateObject(name, parent);
@@ -165,9 +183,21 @@ GameOver* BuildGameOver(eng::Object* parent, int sortOrder) {
   eng::RectTransform* cupSlot = Node("CupSlot", row->gameObject, {-205, -138}, {130, 130});
   go->cupIcon = Picture("cupIcon", cupSlot->gameObject, hud_art::Cup(256), {0, 0}, {130, 130})
                     ->gameObject->GetComponent<eng::RectTransform>();
-  eng::Image* flash = Picture("flash", cupSlot->gameObject, hud_art::Flash(128), {-66.f, 38.8f}, {120, 120});
+  // The flash element sweeps as the panel moves it but draws nothing itself: the light is seen
+  // only on the cup's gold, through the sheen pictures laid over the cup.
+  eng::Image* flash = Picture("flash", cupSlot->gameObject, nullptr, GameOver::FLASH_START, {120, 120});
+  flash->color = eng::Color(1, 1, 1, 0);
   flash->gameObject->SetActive(false);
   go->flash = flash->gameObject->GetComponent<eng::RectTransform>();
+  eng::Image* sheen = Picture("sheen", go->cupIcon->gameObject, nullptr, {0, 0}, {0, 0});
+  sheen->gameObject->GetComponent<eng::RectTransform>()->Stretch();
+  sheen->gameObject->SetActive(false);
+  auto* light = cupSlot->gameObject->AddComponent<CupSheen>();
+  light->flash = go->flash;
+  light->sheen = sheen;
+  light->from = GameOver::FLASH_START;
+  light->to = GameOver::FLASH_END;
+  light->frames = SheenFrames();
 
   eng::RectTransform* label = Node("labelBest", row->gameObject, {-115, -138}, {300, 120});
   label->pivot = {0, 0.5f};

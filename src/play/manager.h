@@ -180,7 +180,8 @@ class Manager : public eng::SingleInstance<Manager, port::Manager> {
   void CheckEndVideo();
   // Ends the game; the game-over panel follows 2.5 s later.
   void GameOverFunction();
-  // Shows (with the picture for no move, time up or bomb) or hides the end label.
+  // Shows (with the picture for no move, time up or bomb; it pulses 0.5 s later) or hides the
+  // end label at once.
   void SetTxtEnd(bool isActive, bool isNoMove);
   // Bomb Mode countdown after each drop; a bomb that explodes ends the game.
   void CheckBomb();

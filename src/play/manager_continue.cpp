@@ -197,10 +197,10 @@ void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
       if (ref) PulseScale(ref.get());
     });
   } else {
-    eng::ObjRef ref(label);
-    PulseScale(label, [ref] {
-      if (ref) ref->SetActive(false);
-    });
+    // Hidden at once: it closes as the game-over panel opens, and a closing pulse of a label
+    // wider than the panel would show either side of it.
+    eng::tween::Kill(label, true);
+    label->SetActive(false);
   }
 }
 

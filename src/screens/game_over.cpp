@@ -14,9 +14,6 @@
 
 namespace {
 
-// The flash's two ends, in the panel's layout units.
-constexpr eng::Vec2 kFlashStart{-66.f, 38.8f};
-constexpr eng::Vec2 kFlashEnd{64.2f, -42.1f};
 // Where the best label sits: beside the small cup, or further right to leave the growing cup room.
 constexpr eng::Vec2 kBestPlain{-115.f, -138.f};
 constexpr eng::Vec2 kBestHigh{-69.f, -138.f};
@@ -82,7 +79,7 @@ void GameOver::SetActive(bool isActive, bool isHigh, int /*bestScore*/) {
         eng::tween::Kill(flash.get());
         // A sweep cut short would otherwise hang over the cup when the panel opens again.
         flash->gameObject->SetActive(false);
-        flash->anchoredPosition = kFlashStart;
+        flash->anchoredPosition = GameOver::FLASH_START;
       }
     });
     return;
@@ -141,10 +138,10 @@ void GameOver::MoveFlash() {
   if (!flash) return;
   eng::CompRef<eng::RectTransform> light = flash;
   light->gameObject->SetActive(true);
-  eng::tween::AnchorPos(light.get(), kFlashEnd, 1.0f).OnComplete([light] {
+  eng::tween::AnchorPos(light.get(), GameOver::FLASH_END, 1.0f).OnComplete([light] {
     if (!light) return;
     light->gameObject->SetActive(false);
-    eng::tween::AnchorPos(light.get(), kFlashStart, 0.5f);
+    eng::tween::AnchorPos(light.get(), GameOver::FLASH_START, 0.5f);
   });
 }
 

@@ -29,6 +29,9 @@ class GameOver : public eng::SingleInstance<GameOver, port::GameOver> {
   eng::CompRef<eng::RectTransform> cupIcon;
   // The light swept over the cup.
   eng::CompRef<eng::RectTransform> flash;
+  // The flash's two ends, in the panel's layout units (relative to the cup's slot).
+  static constexpr eng::Vec2 FLASH_START{-66.f, 38.8f};
+  static constexpr eng::Vec2 FLASH_END{64.2f, -42.1f};
   // The button group that pops in once the scores have rolled up.
   eng::CompRef<eng::RectTransform> resumeButton;
   // The best-score label group, placed by the outcome.

@@ -246,7 +246,15 @@ TEST_F(HudFlow, ANewBestPlaysTheCupAndTheFlash) {
   game.Seconds(1.7f);  // 3.3 s: the dimmer has gone, the flash sweeps
   EXPECT_FALSE(panel->blackOut->gameObject->ActiveSelf());
   EXPECT_TRUE(panel->flash->gameObject->ActiveSelf());
+  // The light shows only on the cup: the flash itself draws nothing, the cup's sheen draws it.
+  EXPECT_EQ(panel->flash->gameObject->GetComponent<eng::Image>()->color.a, 0.f);
+  eng::Object* sheen = panel->cupIcon->gameObject->Find("sheen");
+  ASSERT_NE(sheen, nullptr);
+  EXPECT_TRUE(sheen->ActiveInHierarchy());
+  ASSERT_TRUE(sheen->GetComponent<eng::Image>()->picture);
+  EXPECT_EQ(eng::ui::ScreenRect(sheen).width, eng::ui::ScreenRect(panel->cupIcon->gameObject).width);
   EXPECT_EQ(panel->Best(), 1200);
+  game.Seconds(2.85f);  // 6.15 s: the second sweep's light is on the cup
   Shot("game_over_new_best_flash");
 }
 

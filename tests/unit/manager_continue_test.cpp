@@ -70,6 +70,8 @@ TEST_F(Continue, BlockedBoardWithoutAdvertsEndsTheGame) {
   EXPECT_EQ(Data::idPopup, 0);
   StepSeconds(0.2f);
   EXPECT_EQ(Data::idPopup, 2);
+  // The banner goes as the panel opens: wider than the panel, it would show either side of it.
+  EXPECT_FALSE(manager->spriteEnd->gameObject->ActiveSelf());
   StepSeconds(0.5f);
   EXPECT_FALSE(manager->spriteEnd->gameObject->ActiveSelf());
   // Touches are no longer read.
