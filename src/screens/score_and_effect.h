@@ -18,7 +18,7 @@ class ScoreAndEffect : public eng::SingleInstance<ScoreAndEffect, port::ScoreAnd
   // Score pictures for 1, 2, 3, 4, and 5 or more lines.
   std::array<eng::TexturePtr, 5> scores;
   // Height of the drawn pictures in world units (their width follows each picture's shape).
-  float scoreHeight = 0.5f, effectHeight = 0.75f;
+  float scoreHeight = 0.9f, effectHeight = 1.2f;
   // Draws the praise picture.
   eng::CompRef<eng::Sprite> sprEffect;
   // Draws the score picture.

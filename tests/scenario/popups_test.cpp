@@ -132,4 +132,27 @@ TEST_F(PopupsTest, ThePraisePictureMatchesThePraiseSound) {
   }
 }
 
+// The points of a clear are read at a glance on a phone: their lettering stands at least 40 px
+// tall on the 720-pixel-wide screen, and the praise is larger still.
+TEST_F(PopupsTest, ThePointsOfAClearAreLargeEnoughToRead) {
+  ASSERT_TRUE(game.Start(8));
+  ScoreAndEffect* se = ScoreAndEffect::instance.get();
+  se->SetActive(4, 0, {0, 0, -3}, 864);
+  const eng::Texture& pic = *se->sprScore->picture;
+  // The rows of the picture that hold lettering (opaque pixels).
+  int first = pic.height, last = -1;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x)
+      if (pic.rgba[(static_cast<size_t>(y) * pic.width + x) * 4 + 3] > 200) {
+        first = std::min(first, y);
+        last = std::max(last, y);
+      }
+  ASSERT_GE(last, first);
+  const float drawn = se->sprScore->size.y * eng::E().camera.PixelsPerUnit();
+  EXPECT_GE(drawn * static_cast<float>(last - first + 1) / static_cast<float>(pic.height), 40.f);
+  EXPECT_GT(se->sprEffect->size.y, se->sprScore->size.y);
+  game.Seconds(0.35f);  // at the top of the throw
+  Shots(game, "score-popup");
+}
+
 }  // namespace
