@@ -7,6 +7,7 @@
 #include "board/data.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
+#include "engine/ui.h"
 
 void BurstEffect::Start() {
   eng::Object* o = gameObject;
@@ -33,6 +34,18 @@ void CupSheen::Update() {
   const float t = len2 > 0 ? std::clamp((at.x * path.x + at.y * path.y) / len2, 0.f, 1.f) : 0.f;
   const auto k = static_cast<size_t>(std::lround(t * static_cast<float>(frames.size() - 1)));
   sheen->picture = frames[k];
+}
+
+void FitUnderBar::Update() {
+  const eng::Canvas* canvas = eng::ui::CanvasOf(gameObject);
+  const eng::Camera& cam = eng::E().camera;
+  float fit = 1.f;
+  if (barBottom && canvas) {
+    const float scale = canvas->ScaleFactor(cam.screenWidth, cam.screenHeight);
+    const float room = (cam.screenHeight * 0.5f - cam.WorldToScreenPoint(barBottom->Position()).y) / scale;
+    if (room < top + gap) fit = std::max(0.5f, room / (top + gap));
+  }
+  if (gameObject->localScale.x != fit) gameObject->localScale = {fit, fit, 1.f};
 }
 
 void FitBoardPicture::Start() {

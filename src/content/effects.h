@@ -33,6 +33,17 @@ class CupSheen : public eng::Behaviour {
   void Update() override;
 };
 
+// Shrinks a panel (its own object's scale) just enough that its top, top canvas units above
+// the screen's centre, stays below the bar's lower edge on squat screens; never grows it.
+class FitUnderBar : public eng::Behaviour {
+ public:
+  // A world point on the bar's lower edge; without one the panel keeps its size.
+  eng::ObjRef barBottom;
+  // How far the panel reaches above its centre, in canvas units, and the gap it keeps.
+  float top = 500.f, gap = 12.f;
+  void Update() override;
+};
+
 // Sizes and places the board picture on the cells of the current mode, in its frame whose
 // resting world y is frameY.
 class FitBoardPicture : public eng::Behaviour {

@@ -168,7 +168,11 @@ GameOver* BuildGameOver(eng::Object* parent, int sortOrder) {
   backdrop->enabled = false;
   go->image = backdrop;
 
-  eng::RectTransform* frame = Node("Frame", root, {0, 0}, {620, 860});
+  // The panel shrinks on squat screens so that its new-best ribbon stays clear of the bar.
+  eng::RectTransform* fit = Node("Fit", root, {0, 0}, {0, 0});
+  fit->Stretch();
+  fit->gameObject->AddComponent<FitUnderBar>();
+  eng::RectTransform* frame = Node("Frame", fit->gameObject, {0, 0}, {620, 860});
   go->frame = frame->gameObject;
   eng::Object* f = frame->gameObject;
   Picture("FrameArt", f, hud_art::PanelFrame(496, 688), {0, 0}, {620, 860});

@@ -130,7 +130,8 @@ void BuildGamePlay() {
 
   // The heads-up bar with the pause panel's buttons, and the game-over panel.
   const HudObjects hud = BuildHud(nullptr);
-  BuildGameOver(nullptr, 4);
+  if (GameOver* over = BuildGameOver(nullptr, 4))
+    if (auto* fit = over->gameObject->GetComponentInChildren<FitUnderBar>()) fit->barBottom = hud.botTopBar;
   eng::Object* topBoard = eng::CreateObject("topBoardGame");
   topBoard->localPosition = {0, 4.74f, 0};
 

@@ -231,6 +231,19 @@ TEST_F(HudFlow, AGameThatEndsBelowTheBestRollsItsNumbersWithTicks) {
   Shot("game_over_plain_1920x1080", 1920, 1080);
 }
 
+TEST_F(HudFlow, TheNewBestRibbonStaysClearOfTheBarOnEveryScreen) {
+  ASSERT_TRUE(game.Start(8));
+  EndGame(1200, 900);
+  eng::Object* ribbon = GameOver::instance->newBestLabel.get();
+  for (auto [w, h] : {std::pair{720, 1280}, std::pair{1536, 2048}, std::pair{1080, 2400}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    game.host->Resize(w, h);
+    game.Frames(3);
+    const float barBottom = Game::Screen(Manager::instance->botTopBar->Position()).y;
+    EXPECT_GE(eng::ui::ScreenRect(ribbon).y, barBottom);
+  }
+}
+
 TEST_F(HudFlow, ANewBestPlaysTheCupAndTheFlash) {
   ASSERT_TRUE(game.Start(8));
   EndGame(1200, 900);
@@ -243,6 +256,7 @@ TEST_F(HudFlow, ANewBestPlaysTheCupAndTheFlash) {
   EXPECT_TRUE(panel->fireWork->ActiveSelf());
   Shot("game_over_new_best");
   Shot("game_over_new_best_1280x720", 1280, 720);
+  Shot("game_over_new_best_1536x2048", 1536, 2048);
   game.Seconds(1.7f);  // 3.3 s: the dimmer has gone, the flash sweeps
   EXPECT_FALSE(panel->blackOut->gameObject->ActiveSelf());
   EXPECT_TRUE(panel->flash->gameObject->ActiveSelf());
