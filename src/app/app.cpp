@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -185,6 +186,44 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
   return true;
 }
 
+namespace {
+
+// What the screen shows now: the last list presented, with the version of each texture it drew.
+struct Shown {
+  eng::DrawList list;
+  std::vector<uint32_t> versions;
+  bool valid = false;
+};
+Shown g_shown;
+
+bool SameAsShown(const eng::DrawList& list) {
+  const eng::DrawList& s = g_shown.list;
+  if (!g_shown.valid || s.width != list.width || s.height != list.height || !(s.clear == list.clear) ||
+      s.vertices.size() != list.vertices.size() || s.batches.size() != list.batches.size())
+    return false;
+  for (size_t k = 0; k < list.batches.size(); ++k) {
+    const eng::DrawBatch &a = s.batches[k], &b = list.batches[k];
+    if (a.texture != b.texture || a.first != b.first || a.count != b.count) return false;
+    if (b.texture && g_shown.versions[k] != b.texture->version) return false;
+  }
+  return list.vertices.empty() ||
+         std::memcmp(s.vertices.data(), list.vertices.data(), list.vertices.size() * sizeof(eng::Vertex)) == 0;
+}
+
+void Show(plat::Host& host, const eng::DrawList& list) {
+  // A frame that shows what the screen already shows is not drawn again: a still game costs
+  // the drawing of nothing (the update of the game still runs every frame).
+  if (SameAsShown(list) && !host.TakeRedraw()) return;
+  host.Present(list);
+  g_shown.list = list;
+  g_shown.versions.resize(list.batches.size());
+  for (size_t k = 0; k < list.batches.size(); ++k)
+    g_shown.versions[k] = list.batches[k].texture ? list.batches[k].texture->version : 0;
+  g_shown.valid = true;
+}
+
+}  // namespace
+
 void FitWindow(int width, int height, plat::Host::Insets insets) {
   eng::Engine& e = eng::E();
   eng::Camera& c = e.camera;
@@ -218,6 +257,7 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
   eng::Engine& e = eng::E();
   e.logSink = [](const std::string& line) { plat::Log(line); };
   if (options.seed) e.random.Seed(*options.seed);
+  g_shown = Shown();  // a new host shows nothing yet
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
   g_quit = false;
   g_paused = false;
@@ -270,7 +310,7 @@ bool Frame(plat::Host& host, float dt) {
   }
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
   e.Step(dt);
-  host.Present(e.drawList);
+  Show(host, e.drawList);
   host.FeedAudio(e.mixer);
   if (g_quit) {
     Shutdown();

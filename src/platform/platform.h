@@ -76,6 +76,9 @@ class Host {
   virtual void Poll(eng::Input& input, HostEvents& events) = 0;
   // Shows a frame.
   virtual void Present(const eng::DrawList& list) = 0;
+  // The window's content was lost (uncovered, restored) and must be drawn again even when the
+  // frame is the one shown last. Reading it clears it.
+  virtual bool TakeRedraw() { return false; }
   // Pulls as much mixed audio as the device wants now.
   virtual void FeedAudio(eng::Mixer& mixer) = 0;
 };

@@ -274,3 +274,25 @@ TEST_F(GameTest, TouchesThatNeverDragAPieceOntoTheBoardPlaceNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game nobody touches draws nothing new once its opening has played: the frames go on (the
+// clock, the timers) but the screen is not drawn again until something on it changes.
+TEST(StillScreen, AStillGameIsNotDrawnAgainUntilSomethingMoves) {
+  Game game;
+  ASSERT_TRUE(game.Start(8));
+  game.Seconds(3.f);  // the opening, the title and the tray's slide are over
+  const int64_t before = game.host->presents;
+  game.Seconds(2.f);
+  EXPECT_EQ(game.host->presents, before) << "frames drawn while nothing moved";
+  // A touch that picks a piece up changes the picture, and it is drawn.
+  Block* piece = game.Piece(0);
+  ASSERT_NE(piece, nullptr);
+  game.Down(Game::Screen(piece->trans[0]->Position()));
+  game.Frames(3);
+  EXPECT_GT(game.host->presents, before);
+  game.Stop();
+}
+
+}  // namespace

@@ -27,7 +27,12 @@ class HeadlessHost : public Host {
   void SetSafeInsets(Insets insets) { insets_ = insets; }
   Insets SafeInsets() const override { return insets_; }
   void Poll(eng::Input& input, HostEvents& events) override;
-  void Present(const eng::DrawList& list) override { last_ = list; }
+  void Present(const eng::DrawList& list) override {
+    last_ = list;
+    ++presents;
+  }
+  // Frames shown so far (frames that showed nothing new are not shown again).
+  int64_t presents = 0;
   // Mixes one frame's worth of audio (1/60 s) and throws it away, as a device would play it.
   void FeedAudio(eng::Mixer& mixer) override;
 

@@ -283,7 +283,11 @@ void SdlHost::HandleEvent(const SDL_Event& e, eng::Input& input, HostEvents& eve
         case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdateSize();
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
         default: break;
       }
       break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,7 @@ class SdlHost : public Host {
   // Drawable size in pixels (on a high-DPI screen larger than the window's logical size).
   int Width() const override { return drawW_; }
   int Height() const override { return drawH_; }
+  bool TakeRedraw() override { return std::exchange(redraw_, false); }
   // Feeds pointer, back key and text to input; sets quit, and paused/resumed once per change.
   void Poll(eng::Input& input, HostEvents& events) override;
   // Draws the list (scaled to fit, centred, when it was built for another size) and shows it.
@@ -118,6 +120,7 @@ class SdlHost : public Host {
   std::string audioDriver_;
   std::vector<float> mixBuffer_;
   bool audioErrorLogged_ = false;
+  bool redraw_ = true;
 };
 
 }  // namespace plat::sdl
