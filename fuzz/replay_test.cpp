@@ -22,6 +22,8 @@ struct Target {
   Check check;
 };
 
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+
 const Target kTargets[] = {
     {"settings", fuzz::CheckSettingsText},
     {"game_data", fuzz::CheckGameDataText},

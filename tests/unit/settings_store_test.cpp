@@ -612,7 +612,7 @@ TEST_F(SettingsStoreTest, AFileWithoutReadPermissionIsNeverReplaced) {
   const std::string stored = "Zumbar2KtBest0808 : 9000 : System.Int32 ; Zumbar2KtData0808 : {} : System.String";
   WriteFile(stored);
   ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
-  PlayAgainstAnUnusableFile(path, logs);
+  ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
   EXPECT_NE(logs[0].find("no read permission"), std::string::npos) << logs[0];
   ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   EXPECT_EQ(ReadFile(), stored);
@@ -625,7 +625,7 @@ TEST_F(SettingsStoreTest, AFileThatFailsToReadIsNeverReplaced) {
   const std::string failing = awkward::FileThatFailsToRead();
   if (failing.empty()) GTEST_SKIP() << "no file here opens and then fails to read";
   ASSERT_EQ(::symlink(failing.c_str(), path.c_str()), 0);
-  PlayAgainstAnUnusableFile(path, logs);
+  ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
   EXPECT_NE(logs[0].find("read failed"), std::string::npos) << logs[0];
   EXPECT_EQ(Listing(dir), (std::multiset<std::string>{"settings.dat link"}));
   EXPECT_EQ(std::filesystem::read_symlink(path).string(), failing);
@@ -645,7 +645,7 @@ TEST_F(SettingsStoreTest, AFifoIsNeverOpenedAndNeverReplaced) {
     SettingsStore::Configure(path);
     {
       awkward::FifoGuard guard(fifo);
-      PlayAgainstAnUnusableFile(path, logs);
+      ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
       EXPECT_FALSE(guard.Freed()) << "the store waited on the FIFO";
     }
     EXPECT_NE(logs[0].find("a FIFO"), std::string::npos) << logs[0];
@@ -678,7 +678,7 @@ TEST_F(SettingsStoreTest, AFolderOrALoopOfLinksIsLoggedAndNeverReplaced) {
     for (const auto& [name, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), (dir + "/" + name).c_str()), 0);
     logs.clear();
     SettingsStore::Configure(path);
-    PlayAgainstAnUnusableFile(path, logs);
+    ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
     EXPECT_NE(logs[0].find(c.mention), std::string::npos) << logs[0];
     EXPECT_EQ(Listing(dir), c.listing);
     for (const auto& [name, to] : c.links) EXPECT_EQ(std::filesystem::read_symlink(dir + "/" + name).string(), to);
