@@ -3,11 +3,14 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,6 +70,25 @@ inline bool PermissionsDoNotStopReads(const std::string& folder) {
   if (fd >= 0) ::close(fd);
   ::unlink(probe.c_str());
   return fd >= 0;
+}
+
+// Exit code of AsUnprivilegedUser when the user could not be switched.
+constexpr int kNoSwitch = 77;
+
+// Runs body in a child process as the unprivileged user and group 65534 ("nobody"), for
+// tests about permissions that root would ignore, and returns the body's result (0 for
+// success, as the test defines it), kNoSwitch when the child could not become that user, or
+// -1 when it died. The body must not use test assertions: the child is not the test.
+inline int AsUnprivilegedUser(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(kNoSwitch);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 // A regular file that opens but whose read fails (an I/O error), for any user: this process's

@@ -232,14 +232,23 @@ TEST_F(FilesTest, ReadRegularFileTellsWhatItFound) {
 }
 
 TEST_F(FilesTest, ReadRegularFileReportsAFileWithoutReadPermission) {
-  if (awkward::PermissionsDoNotStopReads(dir)) GTEST_SKIP() << "this user reads files without read permission (root)";
   const std::string path = dir + "/locked";
   WriteRaw(path, "secret");
   ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
-  std::string out = "junk", why;
-  EXPECT_EQ(files::ReadRegularFile(path, out, &why), files::ReadOutcome::Unreadable);
-  EXPECT_EQ(why, "no read permission");
-  EXPECT_TRUE(out.empty());
+  auto read = [&] {
+    std::string out = "junk", why;
+    const files::ReadOutcome outcome = files::ReadRegularFile(path, out, &why);
+    return outcome == files::ReadOutcome::Unreadable && why == "no read permission" && out.empty() ? 0 : 1;
+  };
+  if (!awkward::PermissionsDoNotStopReads(dir)) {
+    EXPECT_EQ(read(), 0);
+    return;
+  }
+  // Root reads it anyway: read as an unprivileged user instead.
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  const int result = awkward::AsUnprivilegedUser(read);
+  if (result == awkward::kNoSwitch) GTEST_SKIP() << "root here cannot become an unprivileged user to test a permission";
+  EXPECT_EQ(result, 0);
 }
 
 TEST_F(FilesTest, ReadRegularFileReportsAFileWhoseReadFails) {

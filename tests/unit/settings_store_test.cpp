@@ -607,13 +607,30 @@ void PlayAgainstAnUnusableFile(const std::string& path, std::vector<std::string>
 }
 
 TEST_F(SettingsStoreTest, AFileWithoutReadPermissionIsNeverReplaced) {
-  if (awkward::PermissionsDoNotStopReads(dir))
-    GTEST_SKIP() << "this user reads files without read permission (root); AFileThatFailsToReadIsNeverReplaced covers it";
   const std::string stored = "Zumbar2KtBest0808 : 9000 : System.Int32 ; Zumbar2KtData0808 : {} : System.String";
   WriteFile(stored);
   ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
-  ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
-  EXPECT_NE(logs[0].find("no read permission"), std::string::npos) << logs[0];
+  if (!awkward::PermissionsDoNotStopReads(dir)) {
+    ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
+    EXPECT_NE(logs[0].find("no read permission"), std::string::npos) << logs[0];
+  } else {
+    // Root reads it anyway: play as an unprivileged user instead, in a folder that user may
+    // write to, so that a store that wrongly saves could replace the file.
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const int result = awkward::AsUnprivilegedUser([&] {
+      SettingsStore::Configure(path);
+      SettingsStore::GetInt("Zumbar2KtBest0808", 0);
+      SettingsStore::SetInt("Zumbar2KtBest0808", 120);
+      SettingsStore::Flush();
+      SettingsStore::Flush();
+      return logs.size() == 1 && logs[0].find(path) != std::string::npos &&
+                     logs[0].find("no read permission") != std::string::npos
+                 ? 0
+                 : 1;
+    });
+    if (result == awkward::kNoSwitch) GTEST_SKIP() << "root here cannot become an unprivileged user to test a permission";
+    EXPECT_EQ(result, 0) << "the store did not log exactly one line naming the file and its missing permission";
+  }
   ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
   EXPECT_EQ(ReadFile(), stored);
   EXPECT_EQ(Listing(dir), (std::multiset<std::string>{"settings.dat file"}));
