@@ -124,11 +124,17 @@ ReadOutcome ReadRegularFile(const std::string& path, std::string& out, std::stri
   // Non-blocking, in case a FIFO took the file's place since: the open then returns at once.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return openFailure(errno);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const std::string kind = KindOf(st.st_mode);
+  if (::fstat(fd, &st) != 0) {
+    const int code = errno;
     ::close(fd);
-    return refuse(ReadOutcome::NotRegular, kind);
+    return refuse(ReadOutcome::Unreadable, std::strerror(code));
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(ReadOutcome::NotRegular, KindOf(st.st_mode));
+  }
+  // A regular file after all: plain blocking reads from here, as every file system expects.
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   char buffer[16384];
   for (;;) {
