@@ -1,11 +1,10 @@
-// Command line, script parsing, start-up and the frame shared by every program.
+// Command line, start-up and the frame shared by every program.
 #include "app/app.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -26,13 +25,6 @@ bool ParseInt64(const std::string& s, int64_t& out) {
   if (s.empty()) return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseFloat(const std::string& s, float& out) {
-  std::istringstream in(s);
-  in.imbue(std::locale::classic());
-  in >> out;
-  return !in.fail() && in.peek() == std::char_traits<char>::eof();
 }
 
 // --skip-tutorials stores every tutorial counter at its finished value, as a player who has
@@ -145,43 +137,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       error = "unknown option '" + args[i] + "'";
       return false;
     }
-  }
-  return true;
-}
-
-bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error) {
-  out.clear();
-  std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
-    auto bad = [&](const std::string& why) {
-      error = "script line " + std::to_string(number) + ": " + why + ": '" + line + "'";
-      return false;
-    };
-    ScriptEvent e;
-    if (!ParseInt64(w[0], e.frame) || e.frame < 1) return bad("the first word must be a frame number from 1");
-    if (w.size() < 2) return bad("missing the event");
-    const std::string& kind = w[1];
-    const bool pointer = kind == "down" || kind == "move" || kind == "up";
-    if (pointer) {
-      if (w.size() != 4) return bad("'" + kind + "' wants X and Y");
-      if (!ParseFloat(w[2], e.x) || !ParseFloat(w[3], e.y)) return bad("X and Y must be numbers");
-      e.kind = kind == "down" ? ScriptEvent::Kind::Down : kind == "move" ? ScriptEvent::Kind::Move : ScriptEvent::Kind::Up;
-    } else if (kind == "back" || kind == "pause" || kind == "resume") {
-      if (w.size() != 2) return bad("'" + kind + "' takes nothing more");
-      e.kind = kind == "back" ? ScriptEvent::Kind::Back : kind == "pause" ? ScriptEvent::Kind::Pause : ScriptEvent::Kind::Resume;
-    } else {
-      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume)");
-    }
-    out.push_back(e);
   }
   return true;
 }

@@ -33,8 +33,14 @@ struct ScriptEvent {
   enum class Kind { Down, Move, Up, Back, Pause, Resume } kind = Kind::Down;
   float x = 0, y = 0;
 };
-// Parses a script; on a bad line returns false and names the line in error.
+// Parses a script: one event per line, "FRAME down|move|up X Y" or "FRAME back|pause|resume",
+// words separated by any blanks (spaces, tabs, form feeds, vertical tabs, CRs); blank lines
+// and lines whose first word starts with "#" are skipped. Lines may come in any frame order.
+// On a bad line returns false with out empty and names the line in error.
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& error);
+// The number of frames a headless run of script takes without --frames: a second (60 frames)
+// after its latest event, at least 120, and the largest int64_t when that is beyond it.
+int64_t HeadlessRunFrames(const std::vector<ScriptEvent>& script);
 
 // Sets the game's screen for a window of width x height pixels: the whole window, or a centred
 // 9 : 16 column of it when the window is wider than 3 : 4.

@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
   }
   if (!app::Boot(options, *host, error)) return Fail(error, false);
 
-  // Headless runs stop on their own: after --frames, or a second after the script's last event.
+  // Headless runs stop on their own: after --frames, or a second after the script's latest event.
   int64_t frames = options.frames;
-  if (frames < 0 && options.headless) frames = std::max<int64_t>(120, script.empty() ? 0 : script.back().frame + 60);
+  if (frames < 0 && options.headless) frames = app::HeadlessRunFrames(script);
   const auto period = std::chrono::microseconds(1000000 / 60);
   auto next = std::chrono::steady_clock::now();
   auto last = std::chrono::steady_clock::now();

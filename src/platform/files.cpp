@@ -1,6 +1,7 @@
 // Whole-file reads, crash-safe whole-file writes and folder creation on POSIX file systems.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -33,6 +35,18 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What a file system entry that is not a regular file is, for messages.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISREG(mode)) return "a regular file";
+  return "not a file";
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -89,6 +103,76 @@ bool ReadFile(const std::string& path, std::string& out) {
   return true;
 }
 
+ReadOutcome ReadRegularFile(const std::string& path, std::string& out, std::string* why) {
+  out.clear();
+  auto refuse = [&](ReadOutcome outcome, const std::string& reason) {
+    out.clear();
+    if (why) *why = reason;
+    return outcome;
+  };
+  auto openFailure = [&](int code) {
+    if (code == ENOENT) return refuse(ReadOutcome::Missing, "no such file");
+    if (code == ELOOP) return refuse(ReadOutcome::LinkLoop, "a loop of symbolic links");
+    if (code == EACCES || code == EPERM) return refuse(ReadOutcome::Unreadable, "no read permission");
+    return refuse(ReadOutcome::Unreadable, std::strerror(code));
+  };
+  if (path.empty()) return refuse(ReadOutcome::Missing, "no file name given");
+  // Asked first, so that a FIFO or a device is never opened at all.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return openFailure(errno);
+  if (!S_ISREG(st.st_mode)) return refuse(ReadOutcome::NotRegular, KindOf(st.st_mode));
+  // Non-blocking, in case a FIFO took the file's place since: the open then returns at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return openFailure(errno);
+  if (::fstat(fd, &st) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return refuse(ReadOutcome::Unreadable, std::strerror(code));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(ReadOutcome::NotRegular, KindOf(st.st_mode));
+  }
+  // A regular file after all: plain blocking reads from here, as every file system expects.
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      ::close(fd);
+      return refuse(ReadOutcome::Unreadable, std::string("read failed: ") + std::strerror(code));
+    }
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ReadOutcome::Read;
+}
+
+bool ResolveLinks(const std::string& path, std::string& target, std::string* why) {
+  // The kernel's own limit on links followed in one lookup.
+  constexpr int kMostLinks = 40;
+  target = path;
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char buffer[4096];
+    const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof buffer) {
+      if (why) *why = "cannot read the symbolic link " + target + (n < 0 ? ": " + ErrnoText() : ": too long");
+      return false;
+    }
+    const std::string to(buffer, static_cast<size_t>(n));
+    // A relative link is relative to the folder that holds the link.
+    target = !to.empty() && to[0] == '/' ? to : FolderOf(target) + "/" + to;
+  }
+  if (why) *why = "a loop of symbolic links";
+  return false;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -96,8 +180,17 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
   };
   if (path.empty()) return fail("no file name given");
 
-  const std::string folder = FolderOf(path);
-  std::string pattern = folder + "/." + NameOf(path) + ".tmp-XXXXXX";
+  // Through a symbolic link the file it leads to is the one replaced, in its own folder, so
+  // the link is kept (a settings file kept in a synced folder stays there).
+  std::string target, loop;
+  if (!ResolveLinks(path, target, &loop)) return fail("cannot write " + path + ": " + loop);
+  const std::string shown = target == path ? path : path + " (the file its link leads to, " + target + ")";
+  struct stat existing {};
+  if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    return fail("will not write over " + shown + ": it is " + KindOf(existing.st_mode) + ", not a regular file");
+
+  const std::string folder = FolderOf(target);
+  std::string pattern = folder + "/." + NameOf(target) + ".tmp-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -111,7 +204,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 
   // mkstemp makes the file private; a replaced file keeps the permissions it had.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
 
   size_t limit = data.size();
   bool simulatedFailure = false;
@@ -128,10 +221,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
     ::unlink(temp.c_str());
     return fail("cannot close " + path + ": " + ErrnoText());
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = "cannot replace " + path + ": " + ErrnoText();
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const std::string failure = "cannot replace " + shown + ": " + ErrnoText();
     ::unlink(temp.c_str());
-    return fail(why);
+    return fail(failure);
   }
   SyncFolder(folder);
   if (const auto& written = plat::Current().dataWritten) written();
@@ -148,6 +241,43 @@ bool MakeDirs(const std::string& path) {
   }
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int RemoveStaleTemporaries(const std::string& path, double minAgeSeconds) {
+  if (path.empty()) return 0;
+  std::vector<std::string> targets = {path};
+  std::string target;
+  if (ResolveLinks(path, target, nullptr) && target != path) targets.push_back(target);
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  for (const std::string& file : targets) {
+    const std::string folder = FolderOf(file);
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in chained temporaries.
+    std::string prefix = ".";
+    prefix += NameOf(file);
+    prefix += ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) continue;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+      if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+          }))
+        continue;
+      // Only a plain file of ours: never a link (it could lead anywhere), a folder or a FIFO.
+      struct stat st {};
+      const std::string full = folder + "/" + name;
+      if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (std::difftime(now, st.st_mtime) < minAgeSeconds) continue;
+      stale.push_back(full);
+    }
+    ::closedir(dir);
+    for (const std::string& full : stale)
+      if (::unlink(full.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool FileExists(const std::string& path) {

@@ -11,12 +11,40 @@ namespace plat::files {
 // file is missing, is a folder or cannot be read.
 bool ReadFile(const std::string& path, std::string& out);
 
+// What ReadRegularFile found at a path.
+enum class ReadOutcome {
+  Read,        // a regular file (or a link to one), read whole
+  Missing,     // nothing there; a link that leads nowhere counts as nothing
+  NotRegular,  // a FIFO, a device, a socket or a folder: never read, so never waited on
+  LinkLoop,    // symbolic links that lead round in a circle (or too many deep to follow)
+  Unreadable,  // a file that is there but cannot be opened or read (permissions, I/O errors)
+};
+
+// Reads the whole regular file at path into out, following symbolic links, without ever
+// blocking: anything that is not a regular file is refused before it is opened, and the open
+// itself does not wait for a FIFO's writer. Every outcome but Read leaves out empty and, when
+// why is not null, sets *why to a short reason ("no read permission", "a FIFO").
+ReadOutcome ReadRegularFile(const std::string& path, std::string& out, std::string* why);
+
+// The file that a write to path lands on: path itself, or where its chain of symbolic links
+// ends (which need not exist yet). False for a loop or a chain too long to follow, with *why.
+bool ResolveLinks(const std::string& path, std::string& target, std::string* why);
+
 // Replaces the file at path with data so that a crash leaves either the old or the new file,
-// never a cut one: writes a temporary file in the same folder, syncs it to disk, then renames
-// it over path. On failure the temporary file is removed, the old file is left as it was,
-// false is returned and *error (when error is not null) says what failed, naming the path.
-// After a success the platform's dataWritten callback runs, if one is installed.
+// never a cut one: writes a temporary file "." + name + ".tmp-XXXXXX" in the same folder, syncs
+// it to disk, then renames it over path. When path is a symbolic link the file it leads to is
+// replaced in its own folder, so the link stays a link. A path that leads to something other
+// than a regular file (a FIFO, a folder, a device) or into a loop of links is never written.
+// On failure the temporary file is removed, the old file is left as it was, false is returned
+// and *error (when error is not null) says what failed, naming the path. After a success the
+// platform's dataWritten callback runs, if one is installed.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error);
+
+// Removes the temporary files of WriteFileAtomic(path) that a crash or a kill during the write
+// left behind: regular files named "." + name + ".tmp-" and six letters or digits, beside path
+// and beside the file its links lead to, last modified at least minAgeSeconds ago (a younger
+// one may be a save in progress in another process). Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path, double minAgeSeconds);
 
 // Creates the folder at path and any missing parents (mode 0755 less the umask). True when
 // the folder exists afterwards; false for an empty path or when something is in the way.

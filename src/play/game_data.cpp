@@ -68,8 +68,12 @@ bool ReadFloat(const nlohmann::json& obj, const char* name, float& out, std::str
   if (it == obj.end()) return true;
   if (it->is_number()) {
     const double v = it->get<double>();
-    if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) {
-      out = static_cast<float>(v);
+    // Every number that rounds to a finite float, up to half a step past the largest one:
+    // the shortest text of the largest float (3.4028235e+38, as ToJson writes it) is a little
+    // above it and must read back.
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::isfinite(v) && std::fabs(v) < kLargest + 0x1p103) {
+      out = std::fabs(v) > kLargest ? static_cast<float>(std::copysign(kLargest, v)) : static_cast<float>(v);
       return true;
     }
   }

@@ -2,8 +2,11 @@
 // and its load and flush.
 #include "services/settings_store.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <locale>
 #include <map>
 #include <sstream>
@@ -26,6 +29,9 @@ struct Store {
   std::string path;
   bool loaded = false;
   bool changed = false;
+  // False when the file is there but could not be read, or is no regular file: what it holds
+  // is the player's, so it is never replaced, and the settings of this run stay in memory.
+  bool writable = true;
   // Sorted, so the file comes out byte-for-byte the same on every build.
   std::map<std::string, Value> table;
 };
@@ -79,18 +85,30 @@ bool ParseBool(const std::string& text, bool& out) {
 }
 
 // The shortest decimal text that reads back as the same number, so a float the file held
-// as "0.1" is written back as "0.1".
+// as "0.1" is written back as "0.1"; a whole number below 1e17 in plain digits ("5000", not
+// "5e+03"), as a person would write a score.
 template <class Real>
 std::string FormatReal(Real value, int maxDigits) {
-  std::string text;
-  for (int digits = 1; digits <= maxDigits; ++digits) {
+  auto format = [&](int digits, bool fixed) {
     std::ostringstream out;
     out.imbue(std::locale::classic());
+    if (fixed) out << std::fixed;
     out.precision(digits);
     out << value;
-    text = out.str();
+    return out.str();
+  };
+  auto readsBack = [&](const std::string& text) {
     Real back{};
-    if (ParseReal(text, back) && back == value) break;
+    return ParseReal(text, back) && back == value;
+  };
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < Real(1e17)) {
+    const std::string whole = format(0, true);
+    if (readsBack(whole)) return whole;
+  }
+  std::string text;
+  for (int digits = 1; digits <= maxDigits; ++digits) {
+    text = format(digits, false);
+    if (readsBack(text)) break;
   }
   return text;
 }
@@ -179,7 +197,7 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
   return parts;
 }
 
-void LoadText(Store& s, std::string text) {
+void LoadEntries(Store& s, std::string text) {
   // A text editor's final line break (LF or CRLF) is not part of the last entry.
   if (!text.empty() && text.back() == '\n') {
     text.pop_back();
@@ -217,20 +235,31 @@ void LoadText(Store& s, std::string text) {
   }
 }
 
+// A temporary file of a save older than this was left by a process that died while saving.
+constexpr double kStaleTemporarySeconds = 60;
+
 // Every operation starts here: the first one reads the file.
 Store& Loaded() {
   Store& s = S();
   if (s.loaded) return s;
   s.loaded = true;
   s.changed = false;
+  s.writable = true;
   s.table.clear();
   if (s.path.empty()) return s;
-  std::string text;
-  if (!plat::files::ReadFile(s.path, text)) {
-    if (plat::files::FileExists(s.path)) plat::Log("SettingsStore: cannot read " + s.path + "; starting empty");
-    return s;
+  plat::files::RemoveStaleTemporaries(s.path, kStaleTemporarySeconds);
+  std::string text, why;
+  switch (plat::files::ReadRegularFile(s.path, text, &why)) {
+    case plat::files::ReadOutcome::Read: LoadEntries(s, std::move(text)); break;
+    case plat::files::ReadOutcome::Missing: break;
+    case plat::files::ReadOutcome::NotRegular:
+    case plat::files::ReadOutcome::LinkLoop:
+    case plat::files::ReadOutcome::Unreadable:
+      s.writable = false;
+      plat::Log("SettingsStore: cannot read " + s.path + " (" + why +
+                "); playing on with settings in memory only, and the file is left as it is");
+      break;
   }
-  LoadText(s, std::move(text));
   return s;
 }
 
@@ -247,14 +276,38 @@ void Put(const std::string& key, T value) {
   s.changed = true;
 }
 
-bool IntOf(const Value& v, int& out) {
-  int32_t parsed = 0;
-  if (const auto* i = std::get_if<int32_t>(&v))
-    parsed = *i;
-  else if (const auto* t = std::get_if<std::string>(&v); !t || !ParseInteger(*t, parsed))
-    return false;
-  out = parsed;
+// The whole number at or below value, held to the int range; false for NaN. Rounding down
+// keeps comparisons with whole numbers as they were: a score beats 5000.5 exactly when it
+// beats 5000.
+bool SaturatedInt(double value, int& out) {
+  if (std::isnan(value)) return false;
+  constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+  const double whole = std::floor(value);
+  out = whole >= static_cast<double>(kMost) ? kMost : whole <= static_cast<double>(kLeast) ? kLeast : static_cast<int>(whole);
   return true;
+}
+
+bool SaturatedInt(int64_t value, int& out) {
+  out = static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return true;
+}
+
+// The integer view of any number the table holds, and of a text that reads as one.
+bool IntOf(const Value& v, int& out) {
+  switch (v.index()) {
+    case 0: out = std::get<int32_t>(v); return true;
+    case 1: {
+      const std::string& t = std::get<std::string>(v);
+      int64_t whole = 0;
+      if (ParseInteger(t, whole)) return SaturatedInt(whole, out);
+      double real = 0;
+      return ParseReal(t, real) && SaturatedInt(real, out);
+    }
+    case 2: return false;
+    case 3: return SaturatedInt(static_cast<double>(std::get<float>(v)), out);
+    case 4: return SaturatedInt(std::get<int64_t>(v), out);
+    default: return SaturatedInt(std::get<double>(v), out);
+  }
 }
 
 bool BoolOf(const Value& v, bool& out) {
@@ -285,7 +338,19 @@ void SettingsStore::Reset() {
   s.table.clear();
 }
 
-void SettingsStore::SetInt(const std::string& key, int value) { Put<int32_t>(key, value); }
+void SettingsStore::SetInt(const std::string& key, int value) {
+  // Writing back the number GetInt answered keeps what the key holds: a best score of
+  // 5000000000 or 5000.5 stays so when a lower game over writes the best it was shown.
+  Store& s = Loaded();
+  if (const auto it = s.table.find(key); it != s.table.end()) {
+    int current = 0;
+    if (IntOf(it->second, current) && current == value) {
+      s.changed = true;
+      return;
+    }
+  }
+  Put<int32_t>(key, value);
+}
 
 void SettingsStore::SetString(const std::string& key, const std::string& value) { Put<std::string>(key, value); }
 
@@ -336,6 +401,24 @@ void SettingsStore::Flush() {
     plat::Log("SettingsStore: no settings file configured; the settings stay in memory");
     return;
   }
+  // Said once, when the file was found unusable.
+  if (!s.writable) return;
+  std::string error;
+  if (!plat::files::WriteFileAtomic(s.path, SettingsStore::FileText(), &error))
+    plat::Log("SettingsStore: cannot write " + s.path + " (" + error + "); the settings stay in memory and the next Flush tries again");
+}
+
+void SettingsStore::LoadFromText(const std::string& text) {
+  Store& s = S();
+  s.loaded = true;
+  s.changed = false;
+  s.writable = true;
+  s.table.clear();
+  LoadEntries(s, text);
+}
+
+std::string SettingsStore::FileText() {
+  Store& s = Loaded();
   std::string text;
   size_t size = 0;
   for (const auto& [key, value] : s.table) size += key.size() + 48 + (value.index() == 1 ? std::get<1>(value).size() : 0);
@@ -350,7 +433,5 @@ void SettingsStore::Flush() {
     text += kPartSeparator;
     text += kTags[value.index()];
   }
-  std::string error;
-  if (!plat::files::WriteFileAtomic(s.path, text, &error))
-    plat::Log("SettingsStore: cannot write " + s.path + " (" + error + "); the settings stay in memory and the next Flush tries again");
+  return text;
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 
@@ -89,6 +92,83 @@ TEST(AppOptionsTest, ABadScriptLineIsNamed) {
     EXPECT_FALSE(app::ParseScript(text, ev, error)) << text;
     EXPECT_NE(error.find(mention), std::string::npos) << error;
   }
+}
+
+// Every blank character separates words, and a line of blanks alone is a blank line: a form
+// feed, a vertical tab or the stray CR of a CR CR LF line end must not reach the parser as a word.
+TEST(AppOptionsTest, ScriptLinesOfAnyBlanksAreBlankAndAnyBlankSeparatesWords) {
+  const std::vector<std::string> blankLines = {"\f", "\v", "\r", "\r\r", " \t\f\v\r ", "\f# comment"};
+  for (const std::string& blank : blankLines) {
+    // The blank line in the middle ends in LF or CRLF, the last one in either or in nothing.
+    for (const std::string& end : {std::string("\n"), std::string("\r\n"), std::string()}) {
+      const std::string middleEnd = end.empty() ? "\n" : end;
+      const std::string text = "3 down 1 2\r\r\n" + blank + middleEnd + "\v4\fup\t5\r6\f\n" + blank + end;
+      std::vector<app::ScriptEvent> ev;
+      std::string error;
+      ASSERT_TRUE(app::ParseScript(text, ev, error)) << testing::PrintToString(text) << ": " << error;
+      ASSERT_EQ(ev.size(), 2u) << testing::PrintToString(text);
+      EXPECT_EQ(ev[0].frame, 3);
+      EXPECT_EQ(ev[0].kind, app::ScriptEvent::Kind::Down);
+      EXPECT_EQ(ev[1].frame, 4);
+      EXPECT_EQ(ev[1].kind, app::ScriptEvent::Kind::Up);
+      EXPECT_FLOAT_EQ(ev[1].x, 5.f);
+      EXPECT_FLOAT_EQ(ev[1].y, 6.f);
+    }
+  }
+}
+
+TEST(AppOptionsTest, ScriptErrorsCountLinesAcrossBlankLinesAndQuoteTheLineWithoutItsBlanks) {
+  std::vector<app::ScriptEvent> ev;
+  std::string error;
+  EXPECT_FALSE(app::ParseScript("1 back\n\f\n\v\r\n\r\r\n2 hop\r\r\n3 back\n", ev, error));
+  EXPECT_NE(error.find("line 5"), std::string::npos) << error;
+  EXPECT_NE(error.find("'2 hop'"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\r'), std::string::npos) << testing::PrintToString(error);
+  EXPECT_TRUE(ev.empty());
+}
+
+TEST(AppOptionsTest, ScriptCoordinatesMustBeFiniteNumbers) {
+  for (const char* text : {"1 down 1e39 2\n", "1 down 1 -1e39\n", "1 move nan 2\n", "1 up 1 inf\n", "1 up 0x10 2\n"}) {
+    std::vector<app::ScriptEvent> ev;
+    std::string error;
+    EXPECT_FALSE(app::ParseScript(text, ev, error)) << text;
+    EXPECT_NE(error.find("X and Y must be numbers"), std::string::npos) << error;
+  }
+}
+
+// A headless run without --frames lasts a second past the latest event, whatever the order of
+// the lines, and an event at the last countable frame neither overflows nor ends the run early.
+TEST(AppOptionsTest, AHeadlessRunLastsASecondPastTheScriptsLatestEvent) {
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  struct Case {
+    std::string script;
+    int64_t frames;
+  };
+  const std::vector<Case> cases = {
+      {"", 120},
+      {"10 back\n", 120},
+      {"100 back\n", 160},
+      {"500 down 1 1\n200 up 1 1\n", 560},
+      {"30 back\n900 pause\n40 resume\n", 960},
+      {std::to_string(kMost - 61) + " back\n", kMost - 1},
+      {std::to_string(kMost - 60) + " back\n", kMost},
+      {"9223372036854775807 back\n", kMost},
+      {"5 back\n9223372036854775807 down 1 1\n7 up 1 1\n", kMost},
+  };
+  for (const Case& c : cases) {
+    std::vector<app::ScriptEvent> ev;
+    std::string error;
+    ASSERT_TRUE(app::ParseScript(c.script, ev, error)) << error;
+    EXPECT_EQ(app::HeadlessRunFrames(ev), c.frames) << c.script;
+  }
+}
+
+TEST(AppOptionsTest, AFrameNumberBeyondInt64IsABadLine) {
+  std::vector<app::ScriptEvent> ev;
+  std::string error;
+  EXPECT_FALSE(app::ParseScript("1 back\n9223372036854775808 back\n", ev, error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  EXPECT_NE(error.find("frame number"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // File helpers and the preference file, on real files in a fresh temporary folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "platform/file_preferences.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "support/awkward_files.h"
 
 namespace {
 
@@ -168,6 +171,232 @@ TEST_F(FilesTest, FileExistsOnlyForNonFolders) {
   EXPECT_FALSE(files::FileExists(dir));
   EXPECT_FALSE(files::FileExists(dir + "/missing"));
   EXPECT_FALSE(files::FileExists(""));
+}
+
+// --- awkward things where a file should be
+
+std::string Link(const std::string& to, const std::string& at) {
+  EXPECT_EQ(::symlink(to.c_str(), at.c_str()), 0) << at;
+  return at;
+}
+
+std::string LinkTarget(const std::string& link) {
+  char buffer[4096];
+  const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+  return n < 0 ? "(not a link)" : std::string(buffer, static_cast<size_t>(n));
+}
+
+bool IsFifo(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+TEST_F(FilesTest, ReadRegularFileTellsWhatItFound) {
+  using O = files::ReadOutcome;
+  WriteRaw(dir + "/plain", "contents");
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(files::MakeDirs(dir + "/folder"));
+  Link("plain", dir + "/to-plain");
+  Link(dir + "/to-plain", dir + "/to-to-plain");
+  Link("nothing", dir + "/dangling");
+  Link("loop-b", dir + "/loop-a");
+  Link("loop-a", dir + "/loop-b");
+  Link("self", dir + "/self");
+  Link("fifo", dir + "/to-fifo");
+  struct Case {
+    std::string name;
+    O outcome;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"plain", O::Read, "contents"},        {"to-plain", O::Read, "contents"}, {"to-to-plain", O::Read, "contents"},
+      {"missing", O::Missing, ""},           {"dangling", O::Missing, ""},      {"folder", O::NotRegular, ""},
+      {"fifo", O::NotRegular, ""},           {"to-fifo", O::NotRegular, ""},    {"loop-a", O::LinkLoop, ""},
+      {"self", O::LinkLoop, ""},             {"plain/below", O::Unreadable, ""},
+  };
+  awkward::FifoGuard guard(dir + "/fifo");
+  for (const Case& c : cases) {
+    std::string out = "junk", why;
+    EXPECT_EQ(files::ReadRegularFile(dir + "/" + c.name, out, &why), c.outcome) << c.name << ": " << why;
+    EXPECT_EQ(out, c.text) << c.name;
+    if (c.outcome != O::Read) {
+      EXPECT_FALSE(why.empty()) << c.name;
+    }
+  }
+  EXPECT_FALSE(guard.Freed()) << "a read waited on the FIFO";
+  std::string out, why;
+  files::ReadRegularFile(dir + "/fifo", out, &why);
+  EXPECT_EQ(why, "a FIFO");
+  files::ReadRegularFile(dir + "/folder", out, &why);
+  EXPECT_EQ(why, "a folder");
+}
+
+TEST_F(FilesTest, ReadRegularFileReportsAFileWithoutReadPermission) {
+  const std::string path = dir + "/locked";
+  WriteRaw(path, "secret");
+  ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
+  auto read = [&] {
+    std::string out = "junk", why;
+    const files::ReadOutcome outcome = files::ReadRegularFile(path, out, &why);
+    return outcome == files::ReadOutcome::Unreadable && why == "no read permission" && out.empty() ? 0 : 1;
+  };
+  if (!awkward::PermissionsDoNotStopReads(dir)) {
+    EXPECT_EQ(read(), 0);
+    return;
+  }
+  // Root reads it anyway: read as an unprivileged user instead.
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  const int result = awkward::AsUnprivilegedUser(read);
+  if (result == awkward::kNoSwitch) GTEST_SKIP() << "root here cannot become an unprivileged user to test a permission";
+  EXPECT_EQ(result, 0);
+}
+
+TEST_F(FilesTest, ReadRegularFileReportsAFileWhoseReadFails) {
+  const std::string failing = awkward::FileThatFailsToRead();
+  if (failing.empty()) GTEST_SKIP() << "no file here opens and then fails to read";
+  for (const std::string& path : {failing, Link(failing, dir + "/link")}) {
+    std::string out = "junk", why;
+    EXPECT_EQ(files::ReadRegularFile(path, out, &why), files::ReadOutcome::Unreadable) << path;
+    EXPECT_NE(why.find("read failed"), std::string::npos) << why;
+    EXPECT_TRUE(out.empty());
+  }
+}
+
+// A file kept elsewhere behind a link (a synced folder): the write replaces the file the link
+// leads to, in that file's folder, and the link stays a link with the same text.
+TEST_F(FilesTest, WriteThroughASymbolicLinkReplacesTheFileItLeadsTo) {
+  ASSERT_TRUE(files::MakeDirs(dir + "/synced/deeper"));
+  ASSERT_TRUE(files::MakeDirs(dir + "/data"));
+  struct Case {
+    std::string linkText;  // as the link holds it
+    std::string target;    // the file it leads to
+    std::vector<std::string> chain;  // further links the chain passes, made before the write
+    bool targetExists;
+  };
+  const std::vector<Case> cases = {
+      {dir + "/synced/a.dat", dir + "/synced/a.dat", {}, true},
+      {"../synced/b.dat", dir + "/synced/b.dat", {}, true},
+      {"../synced/deeper/../c.dat", dir + "/synced/c.dat", {}, true},
+      {dir + "/synced/hop", dir + "/synced/deeper/d.dat", {dir + "/synced/hop:deeper/d.dat"}, true},
+      {dir + "/synced/new.dat", dir + "/synced/new.dat", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linkText);
+    const std::string link = dir + "/data/settings.dat";
+    std::filesystem::remove(link);
+    for (const std::string& hop : c.chain) Link(hop.substr(hop.find(':') + 1), hop.substr(0, hop.find(':')));
+    if (c.targetExists) {
+      WriteRaw(c.target, "old");
+      ::chmod(c.target.c_str(), 0640);
+    }
+    Link(c.linkText, link);
+    std::string error;
+    ASSERT_TRUE(files::WriteFileAtomic(link, "new state", &error)) << error;
+    EXPECT_EQ(LinkTarget(link), c.linkText);
+    EXPECT_EQ(ReadRaw(c.target), "new state");
+    std::string back;
+    EXPECT_EQ(files::ReadRegularFile(link, back, nullptr), files::ReadOutcome::Read);
+    EXPECT_EQ(back, "new state");
+    struct stat st {};
+    ASSERT_EQ(::stat(c.target.c_str(), &st), 0);
+    if (c.targetExists) {
+      EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+    // No temporary file is left in either folder.
+    for (const std::string& folder : {dir + "/data", dir + "/synced", dir + "/synced/deeper"})
+      for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    for (const std::string& hop : c.chain) std::filesystem::remove(hop.substr(0, hop.find(':')));
+  }
+}
+
+TEST_F(FilesTest, WriteNeverReplacesWhatIsNotARegularFile) {
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(files::MakeDirs(dir + "/folder"));
+  Link("fifo", dir + "/to-fifo");
+  Link("loop-b", dir + "/loop-a");
+  Link("loop-a", dir + "/loop-b");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"fifo", "a FIFO"}, {"to-fifo", "a FIFO"}, {"folder", "a folder"}, {"loop-a", "loop"}};
+  for (const auto& [name, mention] : cases) {
+    std::string error;
+    EXPECT_FALSE(files::WriteFileAtomic(dir + "/" + name, "data", &error)) << name;
+    EXPECT_NE(error.find(dir + "/" + name), std::string::npos) << error;
+    EXPECT_NE(error.find(mention), std::string::npos) << error;
+  }
+  EXPECT_TRUE(IsFifo(dir + "/fifo"));
+  EXPECT_EQ(LinkTarget(dir + "/to-fifo"), "fifo");
+  EXPECT_EQ(LinkTarget(dir + "/loop-a"), "loop-b");
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/folder"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"fifo", "folder", "loop-a", "loop-b", "to-fifo"}));
+}
+
+// Sets the modification time of path to secondsAgo before now.
+void Age(const std::string& path, int secondsAgo) {
+  struct timeval now {};
+  ::gettimeofday(&now, nullptr);
+  struct timeval times[2] = {{now.tv_sec - secondsAgo, 0}, {now.tv_sec - secondsAgo, 0}};
+  ASSERT_EQ(::lutimes(path.c_str(), times), 0) << path;
+}
+
+TEST_F(FilesTest, StaleTemporariesOfOurOwnNamingAreRemovedAndNothingElse) {
+  const std::string path = dir + "/settings.dat";
+  WriteRaw(path, "kept");
+  struct Case {
+    std::string name;
+    int age;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {".settings.dat.tmp-AbC123", 3600, true},   {".settings.dat.tmp-zzzzzz", 61, true},
+      {".settings.dat.tmp-a1B2c3", 5, false},     // a save in progress elsewhere, perhaps
+      {".settings.dat.tmp-AbC12", 3600, false},   {".settings.dat.tmp-AbC1234", 3600, false},
+      {".settings.dat.tmp-AbC 12", 3600, false},  {".settings.dat.tmp-AbC.12", 3600, false},
+      {".other.dat.tmp-AbC123", 3600, false},     {"settings.dat.tmp-AbC123", 3600, false},
+      {".settings.dat.tmp-", 3600, false},        {"..settings.dat.tmp-AbC123", 3600, false},
+  };
+  for (const Case& c : cases) {
+    WriteRaw(dir + "/" + c.name, "partial");
+    Age(dir + "/" + c.name, c.age);
+  }
+  // Things of our naming that are not plain files: a folder, a FIFO, a link (to a file that
+  // must survive).
+  ASSERT_TRUE(files::MakeDirs(dir + "/.settings.dat.tmp-Folder"));
+  ASSERT_EQ(::mkfifo((dir + "/.settings.dat.tmp-FIFO00").c_str(), 0600), 0);
+  WriteRaw(dir + "/precious", "precious");
+  Link("precious", dir + "/.settings.dat.tmp-Link00");
+  for (const char* odd : {"/.settings.dat.tmp-Folder", "/.settings.dat.tmp-FIFO00", "/.settings.dat.tmp-Link00", "/precious"})
+    Age(dir + odd, 3600);
+
+  int expected = 0;
+  for (const Case& c : cases) expected += c.removed;
+  EXPECT_EQ(files::RemoveStaleTemporaries(path, 60), expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir + "/" + c.name)), !c.removed) << c.name;
+  EXPECT_EQ(ReadRaw(path), "kept");
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/.settings.dat.tmp-Folder"));
+  EXPECT_TRUE(IsFifo(dir + "/.settings.dat.tmp-FIFO00"));
+  EXPECT_EQ(LinkTarget(dir + "/.settings.dat.tmp-Link00"), "precious");
+  EXPECT_EQ(ReadRaw(dir + "/precious"), "precious");
+  EXPECT_EQ(files::RemoveStaleTemporaries(path, 60), 0);
+}
+
+TEST_F(FilesTest, StaleTemporariesBesideTheFileALinkLeadsToAreRemovedToo) {
+  ASSERT_TRUE(files::MakeDirs(dir + "/synced"));
+  ASSERT_TRUE(files::MakeDirs(dir + "/data"));
+  WriteRaw(dir + "/synced/mine.dat", "kept");
+  const std::string link = Link("../synced/mine.dat", dir + "/data/settings.dat");
+  for (const std::string& temp : {dir + "/synced/.mine.dat.tmp-Xy12Zq", dir + "/data/.settings.dat.tmp-Xy12Zq",
+                                  dir + "/synced/.settings.dat.tmp-Xy12Zq"}) {
+    WriteRaw(temp, "partial");
+    Age(temp, 600);
+  }
+  EXPECT_EQ(files::RemoveStaleTemporaries(link, 60), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/synced/.mine.dat.tmp-Xy12Zq"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/.settings.dat.tmp-Xy12Zq"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/synced/.settings.dat.tmp-Xy12Zq"));  // not named after either
+  EXPECT_EQ(ReadRaw(link), "kept");
 }
 
 // --- the preference file

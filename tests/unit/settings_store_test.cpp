@@ -1,10 +1,14 @@
 // The settings store against a real settings file in a fresh temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "services/settings_store.h"
+#include "support/awkward_files.h"
 
 namespace {
 
@@ -342,7 +347,7 @@ TEST_F(SettingsStoreTest, LaterOccurrenceOfAKeyWins) {
   EXPECT_EQ(SettingsStore::GetInt("c"), 4);  // a skipped entry does not erase the earlier one
 }
 
-TEST_F(SettingsStoreTest, ReadOfAnotherKindAnswersAsAbsentWithoutOverwriting) {
+TEST_F(SettingsStoreTest, ReadOfAnotherKindAnswersNumbersAsNumbersAndTheRestAsAbsentWithoutOverwriting) {
   const std::string original =
       "num : 12 : System.String ; pad :  7  : System.String ; word : abc : System.String ; flag : True : System.Boolean ; "
       "big : 5000000000 : System.Int64 ; yes : TRUE : System.String ; one : 1 : System.Int32 ; f : 2 : System.Single";
@@ -354,8 +359,8 @@ TEST_F(SettingsStoreTest, ReadOfAnotherKindAnswersAsAbsentWithoutOverwriting) {
     int getBool;          // 0 or 1, or -1 when it answers the default
   };
   const std::vector<Case> cases = {
-      {"num", 12, 12, -1}, {"pad", 7, 7, -1}, {"word", -1, 0, -1}, {"flag", -1, 0, 1},
-      {"big", -1, 0, -1},  {"yes", -1, 0, 1}, {"one", 1, 1, -1},   {"f", -1, 0, -1},
+      {"num", 12, 12, -1},  {"pad", 7, 7, -1},  {"word", -1, 0, -1}, {"flag", -1, 0, 1},
+      {"big", 2147483647, 2147483647, -1}, {"yes", -1, 0, 1}, {"one", 1, 1, -1}, {"f", 2, 2, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -372,6 +377,92 @@ TEST_F(SettingsStoreTest, ReadOfAnotherKindAnswersAsAbsentWithoutOverwriting) {
   EXPECT_EQ(ReadFile(), original);
   SettingsStore::Reset();
   EXPECT_EQ(SettingsStore::GetString("word", ""), "abc");
+}
+
+// A best score kept as any numeric kind reads as the number it is, rounded down and held to
+// the int range, with or without a default; nothing is inserted or changed by reading it.
+TEST_F(SettingsStoreTest, EveryNumericKindReadsAsItsNumberHeldToTheIntRange) {
+  constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+  struct Case {
+    const char* text;
+    const char* tag;
+    int reads;
+  };
+  const std::vector<Case> cases = {
+      {"5000", "System.Int64", 5000},
+      {"-7", "System.Int64", -7},
+      {"2147483647", "System.Int64", kMost},
+      {"2147483648", "System.Int64", kMost},
+      {"5000000000", "System.Int64", kMost},
+      {"9223372036854775807", "System.Int64", kMost},
+      {"-2147483649", "System.Int64", kLeast},
+      {"-9223372036854775808", "System.Int64", kLeast},
+      {"5000", "System.Double", 5000},
+      {"5000.5", "System.Double", 5000},
+      {"5000.999", "System.Double", 5000},
+      {"-0.5", "System.Double", -1},
+      {"2147483646.5", "System.Double", 2147483646},
+      {"2147483647.5", "System.Double", kMost},
+      {"1e300", "System.Double", kMost},
+      {"-1e300", "System.Double", kLeast},
+      {"5000", "System.Single", 5000},
+      {"0.75", "System.Single", 0},
+      {"3e38", "System.Single", kMost},
+      {"-3e38", "System.Single", kLeast},
+      {"6000000000", "System.String", kMost},
+      {" 42 ", "System.String", 42},
+      {"12.5", "System.String", 12},
+  };
+  std::string file;
+  for (size_t n = 0; n < cases.size(); ++n)
+    file += (n ? " ; best" : "best") + std::to_string(n) + " : " + cases[n].text + " : " + cases[n].tag;
+  WriteFile(file);
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const std::string key = "best" + std::to_string(n);
+    SCOPED_TRACE(std::string(cases[n].text) + " : " + cases[n].tag);
+    EXPECT_EQ(SettingsStore::GetInt(key, 0), cases[n].reads);
+    EXPECT_EQ(SettingsStore::GetInt(key, -3), cases[n].reads);
+    EXPECT_EQ(SettingsStore::GetInt(key), cases[n].reads);
+  }
+  EXPECT_TRUE(logs.empty());
+  SettingsStore::Flush();
+  EXPECT_EQ(ReadFile(), file);
+}
+
+// What the game does at a game over: best = max(stored best, score), written back. A lower
+// score leaves the stored number as it was, in its own kind; a higher one replaces it.
+TEST_F(SettingsStoreTest, AGameOverBelowAStoredBestOfAnyKindKeepsThatBest) {
+  struct Case {
+    const char* stored;  // the entry as the file holds it
+    int score;
+    const char* after;  // the entry after the game over's write and flush
+  };
+  const std::vector<Case> cases = {
+      {"best : 5000 : System.Int64", 501, "best : 5000 : System.Int64"},
+      {"best : 5000000000 : System.Int64", 2147483647, "best : 5000000000 : System.Int64"},
+      {"best : 5000.5 : System.Double", 501, "best : 5000.5 : System.Double"},
+      {"best : 5000.5 : System.Double", 5000, "best : 5000.5 : System.Double"},
+      {"best : 1e+300 : System.Double", 99, "best : 1e+300 : System.Double"},
+      {"best : 5000 : System.Single", 501, "best : 5000 : System.Single"},
+      {"best : 0.25 : System.Single", 0, "best : 0.25 : System.Single"},
+      {"best : 5000 : System.Int32", 501, "best : 5000 : System.Int32"},
+      // A higher score is a new best, written as the game writes every best.
+      {"best : 5000 : System.Int64", 6000, "best : 6000 : System.Int32"},
+      {"best : 5000.5 : System.Double", 5001, "best : 5001 : System.Int32"},
+      {"best : 5000 : System.Single", 5001, "best : 5001 : System.Int32"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + ", score " + std::to_string(c.score));
+    SettingsStore::Configure(path);
+    WriteFile(std::string(c.stored) + " ; game : {} : System.String");
+    const int best = std::max(SettingsStore::GetInt("best", 0), c.score);
+    SettingsStore::SetInt("best", best);
+    SettingsStore::DeleteKey("game");
+    SettingsStore::Flush();
+    EXPECT_EQ(ReadFile(), c.after);
+    SettingsStore::Reset();
+    EXPECT_EQ(SettingsStore::GetInt("best", 0), best);
+  }
 }
 
 TEST_F(SettingsStoreTest, WritingReplacesValueAndKind) {
@@ -480,6 +571,202 @@ TEST_F(SettingsStoreTest, MalformedFilesNeverBreakTheStore) {
     SettingsStore::Flush();
     EXPECT_EQ(ReadFile(), first) << "a reload and rewrite changed the file";
   }
+}
+
+// --- a settings file that is there but cannot be used, links, and left-over temporary files
+
+// What the folder holds, each name with what it is, so a test sees that nothing was replaced
+// and nothing was added.
+std::multiset<std::string> Listing(const std::string& folder) {
+  std::multiset<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const auto status = std::filesystem::symlink_status(e.path());
+    const char* kind = std::filesystem::is_symlink(status)     ? "link"
+                       : std::filesystem::is_fifo(status)      ? "fifo"
+                       : std::filesystem::is_directory(status) ? "folder"
+                                                               : "file";
+    out.insert(e.path().filename().string() + " " + kind);
+  }
+  return out;
+}
+
+// The game at start and at its saves, against a file it must not replace: the reads answer
+// the defaults, the writes are kept in memory, the file is never written, and one line names it.
+void PlayAgainstAnUnusableFile(const std::string& path, std::vector<std::string>& logs) {
+  EXPECT_EQ(SettingsStore::GetInt("Zumbar2KtSound", 1), 1);
+  EXPECT_EQ(SettingsStore::GetInt("Zumbar2KtBest0808", 0), 0);
+  SettingsStore::Flush();
+  SettingsStore::SetInt("Zumbar2KtBest0808", 120);
+  SettingsStore::SetString("Zumbar2KtData0808", R"({"score": 120})");
+  SettingsStore::Flush();
+  SettingsStore::DeleteKey("Zumbar2KtData0808");
+  SettingsStore::Flush();
+  EXPECT_EQ(SettingsStore::GetInt("Zumbar2KtBest0808", 0), 120);
+  ASSERT_EQ(logs.size(), 1u) << testing::PrintToString(logs);
+  EXPECT_NE(logs[0].find(path), std::string::npos) << logs[0];
+}
+
+TEST_F(SettingsStoreTest, AFileWithoutReadPermissionIsNeverReplaced) {
+  const std::string stored = "Zumbar2KtBest0808 : 9000 : System.Int32 ; Zumbar2KtData0808 : {} : System.String";
+  WriteFile(stored);
+  ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
+  if (!awkward::PermissionsDoNotStopReads(dir)) {
+    ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
+    EXPECT_NE(logs[0].find("no read permission"), std::string::npos) << logs[0];
+  } else {
+    // Root reads it anyway: play as an unprivileged user instead, in a folder that user may
+    // write to, so that a store that wrongly saves could replace the file.
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const int result = awkward::AsUnprivilegedUser([&] {
+      SettingsStore::Configure(path);
+      SettingsStore::GetInt("Zumbar2KtBest0808", 0);
+      SettingsStore::SetInt("Zumbar2KtBest0808", 120);
+      SettingsStore::Flush();
+      SettingsStore::Flush();
+      return logs.size() == 1 && logs[0].find(path) != std::string::npos &&
+                     logs[0].find("no read permission") != std::string::npos
+                 ? 0
+                 : 1;
+    });
+    if (result == awkward::kNoSwitch) GTEST_SKIP() << "root here cannot become an unprivileged user to test a permission";
+    EXPECT_EQ(result, 0) << "the store did not log exactly one line naming the file and its missing permission";
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFile(), stored);
+  EXPECT_EQ(Listing(dir), (std::multiset<std::string>{"settings.dat file"}));
+}
+
+// An unreadable file any user (root too) meets: settings.dat leads to a file that opens and
+// then fails to read. Replacing the link would lose the player's way to their real file.
+TEST_F(SettingsStoreTest, AFileThatFailsToReadIsNeverReplaced) {
+  const std::string failing = awkward::FileThatFailsToRead();
+  if (failing.empty()) GTEST_SKIP() << "no file here opens and then fails to read";
+  ASSERT_EQ(::symlink(failing.c_str(), path.c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
+  EXPECT_NE(logs[0].find("read failed"), std::string::npos) << logs[0];
+  EXPECT_EQ(Listing(dir), (std::multiset<std::string>{"settings.dat link"}));
+  EXPECT_EQ(std::filesystem::read_symlink(path).string(), failing);
+}
+
+TEST_F(SettingsStoreTest, AFifoIsNeverOpenedAndNeverReplaced) {
+  for (bool behindALink : {false, true}) {
+    SCOPED_TRACE(behindALink ? "a link to a FIFO" : "a FIFO");
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(plat::files::MakeDirs(dir));
+    const std::string fifo = behindALink ? dir + "/pipe" : path;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (behindALink) {
+      ASSERT_EQ(::symlink("pipe", path.c_str()), 0);
+    }
+    logs.clear();
+    SettingsStore::Configure(path);
+    {
+      awkward::FifoGuard guard(fifo);
+      ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
+      EXPECT_FALSE(guard.Freed()) << "the store waited on the FIFO";
+    }
+    EXPECT_NE(logs[0].find("a FIFO"), std::string::npos) << logs[0];
+    EXPECT_EQ(Listing(dir), behindALink ? (std::multiset<std::string>{"settings.dat link", "pipe fifo"})
+                                        : (std::multiset<std::string>{"settings.dat fifo"}));
+  }
+}
+
+TEST_F(SettingsStoreTest, AFolderOrALoopOfLinksIsLoggedAndNeverReplaced) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it leads to
+    bool folder;
+    const char* mention;
+    std::multiset<std::string> listing;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", {}, true, "a folder", {"settings.dat folder"}},
+      {"a link to itself", {{"settings.dat", "settings.dat"}}, false, "loop", {"settings.dat link"}},
+      {"two links round", {{"settings.dat", "other"}, {"other", "settings.dat"}}, false, "loop",
+       {"settings.dat link", "other link"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(plat::files::MakeDirs(dir));
+    if (c.folder) {
+      ASSERT_TRUE(plat::files::MakeDirs(path));
+    }
+    for (const auto& [name, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), (dir + "/" + name).c_str()), 0);
+    logs.clear();
+    SettingsStore::Configure(path);
+    ASSERT_NO_FATAL_FAILURE(PlayAgainstAnUnusableFile(path, logs));
+    EXPECT_NE(logs[0].find(c.mention), std::string::npos) << logs[0];
+    EXPECT_EQ(Listing(dir), c.listing);
+    for (const auto& [name, to] : c.links) EXPECT_EQ(std::filesystem::read_symlink(dir + "/" + name).string(), to);
+  }
+}
+
+// A player keeps the settings file in a synced folder and links to it: every save goes to that
+// file, and the link stays a link.
+TEST_F(SettingsStoreTest, ALinkedSettingsFileStaysALinkAndTheFileItLeadsToGetsEverySave) {
+  const std::string synced = dir + "/synced";
+  ASSERT_TRUE(plat::files::MakeDirs(synced));
+  const std::string real = synced + "/plorvane-settings.dat";
+  {
+    std::ofstream out(real, std::ios::binary);
+    out << "Zumbar2KtBest0808 : 300 : System.Int32";
+  }
+  ASSERT_EQ(::symlink("synced/plorvane-settings.dat", path.c_str()), 0);
+  EXPECT_EQ(SettingsStore::GetInt("Zumbar2KtBest0808", 0), 300);
+  for (int best : {400, 500}) {
+    SettingsStore::SetInt("Zumbar2KtBest0808", best);
+    SettingsStore::Flush();
+    EXPECT_EQ(std::filesystem::read_symlink(path).string(), "synced/plorvane-settings.dat");
+    std::ifstream in(real, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "Zumbar2KtBest0808 : " + std::to_string(best) + " : System.Int32");
+    EXPECT_EQ(Listing(dir), (std::multiset<std::string>{"settings.dat link", "synced folder"}));
+    EXPECT_EQ(Listing(synced), (std::multiset<std::string>{"plorvane-settings.dat file"}));
+  }
+  EXPECT_TRUE(logs.empty()) << testing::PrintToString(logs);
+  SettingsStore::Reset();
+  EXPECT_EQ(SettingsStore::GetInt("Zumbar2KtBest0808", 0), 500);
+}
+
+void AgeFile(const std::string& file, int secondsAgo) {
+  struct timeval now {};
+  ::gettimeofday(&now, nullptr);
+  struct timeval times[2] = {{now.tv_sec - secondsAgo, 0}, {now.tv_sec - secondsAgo, 0}};
+  ASSERT_EQ(::utimes(file.c_str(), times), 0) << file;
+}
+
+// Saves a crash or a kill interrupted leave their temporary files; the next start removes
+// those that are ours and old, and the settings load as they were.
+TEST_F(SettingsStoreTest, TheFirstUseRemovesStaleTemporaryFilesOfInterruptedSaves) {
+  WriteFile("Zumbar2KtBest0808 : 700 : System.Int32");
+  const std::vector<std::pair<std::string, bool>> temps = {
+      {".settings.dat.tmp-Ab12Cd", true}, {".settings.dat.tmp-zZ9yY8", true}, {".settings.dat.tmp-000000", true}};
+  for (const auto& [name, stale] : temps) {
+    std::ofstream(dir + "/" + name) << "Zumbar2KtBest0808 : 7";
+    AgeFile(dir + "/" + name, stale ? 3600 : 0);
+  }
+  std::ofstream(dir + "/.settings.dat.tmp-Fresh1") << "a save in progress elsewhere";
+  std::ofstream(dir + "/notes.txt") << "the player's own";
+  AgeFile(dir + "/notes.txt", 3600);
+  EXPECT_EQ(SettingsStore::GetInt("Zumbar2KtBest0808", 0), 700);
+  EXPECT_EQ(Listing(dir), (std::multiset<std::string>{"settings.dat file", ".settings.dat.tmp-Fresh1 file", "notes.txt file"}));
+  EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(SettingsStoreTest, TheFileTextSeamLoadsAndWritesAsTheFileDoes) {
+  const std::string text = R"(a : 1 : System.Int32 ; b : x\\\:y : System.String ; c : 2.5 : System.Double)";
+  SettingsStore::LoadFromText(text);
+  EXPECT_EQ(SettingsStore::GetInt("a"), 1);
+  EXPECT_EQ(SettingsStore::GetString("b", ""), R"(x\:y)");
+  EXPECT_EQ(SettingsStore::GetInt("c"), 2);
+  EXPECT_EQ(SettingsStore::FileText(), text);
+  SettingsStore::Flush();  // nothing changed
+  EXPECT_FALSE(std::filesystem::exists(path));
+  SettingsStore::LoadFromText("lonely");
+  EXPECT_EQ(LogCount("1 part"), 1);
+  EXPECT_EQ(SettingsStore::FileText(), "");
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// libFuzzer entry for the --script parser: any broken rule aborts with what went wrong.
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string problem = fuzz::CheckScriptText(data, size);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "script: %s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}
