@@ -39,7 +39,8 @@ plat::HeadlessHost::Event::Kind ToHost(app::ScriptEvent::Kind k) {
 // The device identifier, made once and kept in the given file.
 std::string DeviceId(const std::string& path) {
   std::string id;
-  if (plat::files::ReadFile(path, id) && id.size() >= 16) return id;
+  // Never waits on a FIFO or a device in its place (such a file is not written over either).
+  if (plat::files::ReadRegularFile(path, id, nullptr) == plat::files::ReadOutcome::Read && id.size() >= 16) return id;
   id = plat::sdl::MakeDeviceId();
   plat::files::WriteFileAtomic(path, id, nullptr);
   return id;

@@ -27,9 +27,12 @@ void AppendEscaped(std::string& out, const std::string& text, bool isKey) {
 }  // namespace
 
 FilePreferences::FilePreferences(std::string path) : path_(std::move(path)) {
-  std::string text;
-  if (!files::ReadFile(path_, text)) {
-    if (files::FileExists(path_)) Log("Preferences: cannot read " + path_ + "; starting with no preferences");
+  std::string text, problem;
+  // Never waits on a FIFO or a device in its place.
+  const files::ReadOutcome got = files::ReadRegularFile(path_, text, &problem);
+  if (got != files::ReadOutcome::Read) {
+    if (got != files::ReadOutcome::Missing)
+      Log("Preferences: cannot read " + path_ + " (" + problem + "); starting with no preferences");
     return;
   }
   Parse(text, values_, [this](int line, const std::string& why) {

@@ -425,6 +425,22 @@ TEST_F(FilesTest, PreferencesRoundTripAwkwardKeysAndValues) {
   EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), cases.size());
 }
 
+TEST_F(FilesTest, APreferenceFileThatIsAFifoIsNeitherWaitedOnNorReplaced) {
+  const std::string path = dir + "/prefs.txt";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  awkward::FifoGuard guard(path);
+  {
+    plat::FilePreferences p(path);
+    EXPECT_FALSE(guard.Freed()) << "the preferences waited on the FIFO";
+    EXPECT_TRUE(Logged("cannot read " + path));
+    p.SetString("Zumbar2KtName", "Player734");
+    p.Save();
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was written over";
+}
+
 TEST_F(FilesTest, PreferencesSkipBadLinesAndReadTheRest) {
   const std::string path = dir + "/prefs.txt";
   WriteRaw(path, "good=1\r\nno equals sign\nbad=\\q\n\ntrail=\\\nsame=first\nsame=second\nlast=2");
