@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
+#include <map>
 
 #include "engine/text.h"
 
 namespace content::art {
+
+eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
 
 namespace {
 
@@ -250,6 +254,15 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
 }
 
 eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
+  // Each outline is the text drawn sixteen times: a scene built again (every new game) must not
+  // pay for it again.
+  static std::map<std::tuple<std::string, float, uint32_t>, eng::TexturePtr> made;
+  eng::TexturePtr& pic = made[{text, pixelHeight, rgb}];
+  if (!pic) pic = DrawTextPicture(text, pixelHeight, rgb);
+  return pic;
+}
+
+eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
   const float outline = std::max(2.f, pixelHeight * 0.06f);
   const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, pixelHeight) + 4 * outline + 4));
   const int h = static_cast<int>(std::ceil(pixelHeight * 1.4f + 4 * outline));

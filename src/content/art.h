@@ -29,7 +29,10 @@ eng::TexturePtr Bomb();
 eng::TexturePtr Explosion();
 // A rounded translucent panel (the tray's shadow, the heads-up bar), w x h pixels.
 eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name);
-// A line of text drawn into a picture with a dark outline, pixelHeight tall.
+// A line of text drawn into a picture with a dark outline, pixelHeight tall; drawn once per run
+// for each text, size and colour (the same picture is handed out again: do not edit it).
 eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
+// The same, drawn anew.
+eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
 
 }  // namespace content::art
