@@ -31,6 +31,8 @@ std::unique_ptr<eng::Component> TimeAdd::Clone() const {
 
 void TimeAdd::Awake() {
   if (!txtCount) txtCount = gameObject->GetComponentInChildren<eng::TextLabel>();
+  // The board sets the counter before it shows the item, that is before the copy wakes.
+  SetTxtCount();
 }
 
 void TimeAdd::SetTranform(eng::Vec3 position, int i, int j) {

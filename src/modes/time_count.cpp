@@ -88,9 +88,11 @@ void TimeCount::StepTime() {
     if (Cells::instance) Cells::instance->CheckAddTime();
     return;
   }
+  // While the game stands ended (the continue offer was taken and its video runs) the end
+  // waits for the next tick after play resumes; a game-over flow stops the clock itself.
+  if (Data::isGameOver) return;
   CancelInvoke(kTick);
-  // A game that has already ended another way (no move left) is not ended a second time.
-  if (Data::isGameOver || expired_) return;
+  if (expired_) return;
   expired_ = true;
   Manager* m = Manager::instance.get();
   if (m) m->SetTxtEnd(true, false);
