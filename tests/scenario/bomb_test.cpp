@@ -66,6 +66,8 @@ class BombTest : public ::testing::Test {
     return out;
   }
 
+  // Outlives the game: leaving the game at the end asks the advertising side too.
+  ReadyAdverts adverts;
   Game game;
 };
 
@@ -117,7 +119,6 @@ TEST_F(BombTest, ClearingTheLineUnderABombAtOneRemovesItAndPlayGoesOn) {
 
 TEST_F(BombTest, OfTwoBombsAtOneOnlyTheLaterExplodesAndTheGameEndsWithoutAContinue) {
   ASSERT_TRUE(game.Start(11));
-  ReadyAdverts adverts;
   port::AdsController::instance.Set(&adverts);
   Manager::instance->SetScore(40);
   PutBomb(5, 1, 1);

@@ -91,6 +91,8 @@ class TimeTest : public ::testing::Test {
     EXPECT_TRUE(game.host->SaveScreenshot(std::string(dir) + "/" + name + ".png", &error)) << error;
   }
 
+  // Outlives the game: leaving the game at the end asks the advertising side too.
+  ReadyAdverts adverts;
   Game game;
 };
 
@@ -230,7 +232,6 @@ TEST_F(TimeTest, NeitherTheClockNorTheItemsTickWhileThePausePanelIsOpen) {
 
 TEST_F(TimeTest, NeitherTheClockNorTheItemsTickWhileTheContinueOfferIsShown) {
   ASSERT_TRUE(game.Start(9));
-  ReadyAdverts adverts;
   port::AdsController::instance.Set(&adverts);
   Manager::instance->SetScore(40);
   Clock()->SetActive(true, 80);
@@ -248,13 +249,11 @@ TEST_F(TimeTest, NeitherTheClockNorTheItemsTickWhileTheContinueOfferIsShown) {
   EXPECT_TRUE(SaveMe::instance->isActive);
   EXPECT_EQ(Shown(), "79");
   EXPECT_EQ(item->txtCount->text, "+9");
-  port::AdsController::instance.Clear();
 }
 
 TEST_F(TimeTest, AtZeroTheBannerFollowsOneSecondLaterAndTheGameOverFlowOneSecondAfterThat) {
   ASSERT_TRUE(game.Start(9));
-  ReadyAdverts adverts;  // a video is ready, yet running out of time offers no continue
-  port::AdsController::instance.Set(&adverts);
+  port::AdsController::instance.Set(&adverts);  // a video is ready, yet time up offers no continue
   Manager::instance->SetScore(40);
   DealTray(game, kSingle);
   Clock()->SetActive(true, 2);
@@ -304,7 +303,6 @@ TEST_F(TimeTest, AtZeroTheBannerFollowsOneSecondLaterAndTheGameOverFlowOneSecond
   game.Seconds(3.0f);
   EXPECT_EQ(Heard("over"), 1);
   EXPECT_EQ(Shown(), "0");
-  port::AdsController::instance.Clear();
 }
 
 TEST_F(TimeTest, TimeAddedAfterTheGameHasEndedIsDroppedAndItsLabelRemoved) {
