@@ -256,6 +256,8 @@ TEST_F(TimeTest, AtZeroTheBannerFollowsOneSecondLaterAndTheGameOverFlowOneSecond
   port::AdsController::instance.Set(&adverts);  // a video is ready, yet time up offers no continue
   Manager::instance->SetScore(40);
   DealTray(game, kSingle);
+  Game::SetBoard({"", "", "#..##...", "##.###.#", "####.###", "#.######", "###.####", "##.#####"});
+  const int filled = Game::Filled();
   Clock()->SetActive(true, 2);
   SoundCalls::Reset();
   game.Seconds(2.05f);
@@ -271,7 +273,7 @@ TEST_F(TimeTest, AtZeroTheBannerFollowsOneSecondLaterAndTheGameOverFlowOneSecond
   const float slotX = piece->gameObject->Position().x;
   game.Down(Game::Screen(piece->trans[0]->Position()));
   game.Frames(8);
-  const eng::Vec2 finger = Game::FingerFor(*piece, 3, 3);
+  const eng::Vec2 finger = Game::FingerFor(*piece, 3, 4);
   game.Move(finger);
   game.Seconds(0.65f);
   EXPECT_FALSE(banner->ActiveSelf());
@@ -283,13 +285,13 @@ TEST_F(TimeTest, AtZeroTheBannerFollowsOneSecondLaterAndTheGameOverFlowOneSecond
   EXPECT_FALSE(Clock()->IsTicking());
   game.Up(finger);
   game.Seconds(0.5f);
-  EXPECT_EQ(Game::Filled(), 0) << "the held piece went back instead of landing";
+  EXPECT_EQ(Game::Filled(), filled) << "the held piece went back instead of landing";
   EXPECT_NEAR(piece->gameObject->Position().x, slotX, 1e-3f);
-  game.Seconds(0.25f);  // the banner's pulse has ended
-  Shot("time-up");
+  game.Seconds(0.25f);
   EXPECT_EQ(Heard("over"), 0);
   game.Seconds(0.25f);
   EXPECT_EQ(Heard("over"), 1);
+  Shot("time-up");  // the banner's pulse has ended; the board starts to fade
   EXPECT_TRUE(Data::isGameOver);
   EXPECT_EQ(Shown(), "0");
   game.Seconds(2.3f);
