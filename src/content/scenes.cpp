@@ -291,6 +291,9 @@ void DescribeState(nlohmann::json& out) {
     }
   out["filled"] = filled;
   out["board"] = board;
+  // ---- Game Time: the seconds left on the clock.
+  if (Data::IsTime() && TimeCount::instance) out["clock"] = TimeCount::instance->countTimeLeft;
+  // ---- end Game Time
   // For each tray piece, a drag that places it: from the piece to a finger point where its
   // anchor lands on the first cell where it fits (screen pixels).
   nlohmann::json tray = nlohmann::json::array();
