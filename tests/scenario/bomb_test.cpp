@@ -66,8 +66,6 @@ class BombTest : public ::testing::Test {
     return out;
   }
 
-  // Outlives the game: leaving the game at the end asks the advertising side too.
-  ReadyAdverts adverts;
   Game game;
 };
 
@@ -119,7 +117,9 @@ TEST_F(BombTest, ClearingTheLineUnderABombAtOneRemovesItAndPlayGoesOn) {
 
 TEST_F(BombTest, OfTwoBombsAtOneOnlyTheLaterExplodesAndTheGameEndsWithoutAContinue) {
   ASSERT_TRUE(game.Start(11));
-  port::AdsController::instance.Set(&adverts);
+  // A component of the scene, so it lives as long as the scene that asks it.
+  eng::CreateObject("Adverts")->AddComponent<ReadyAdverts>();
+  ASSERT_TRUE(port::AdsController::Any().IsLoadedReward());
   Manager::instance->SetScore(40);
   PutBomb(5, 1, 1);
   PutBomb(5, 5, 1);

@@ -2,7 +2,6 @@
 // the stored scores, starting a mode from it and quitting with the back key.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,7 +175,7 @@ TEST_F(MenuLoadingTest, GameTimeHasAnEntryOfItsOwnWithItsScoresAndMarkAndTheFive
     for (auto& mark : m->recentlyPlayeds) EXPECT_FALSE(mark->gameObject->ActiveSelf());
     for (auto& t : m->textsBest) EXPECT_NE(t->text, "777");
     // Its own entry reads its own keys as the others do: the larger of best and saved.
-    EXPECT_EQ(m->textBestTime->text, std::to_string(std::max(777, saved)));
+    EXPECT_EQ(m->textBestTime->text, std::to_string(saved > 777 ? saved : 777));
     EXPECT_EQ(m->textScoreTime->text, "Score: " + std::to_string(saved));
     EXPECT_TRUE(m->recentlyPlayedTime->gameObject->ActiveSelf());
     g.Stop();

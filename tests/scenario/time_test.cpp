@@ -91,8 +91,13 @@ class TimeTest : public ::testing::Test {
     EXPECT_TRUE(game.host->SaveScreenshot(std::string(dir) + "/" + name + ".png", &error)) << error;
   }
 
-  // Outlives the game: leaving the game at the end asks the advertising side too.
-  ReadyAdverts adverts;
+  // A video is always ready: a component of the scene, so it lives as long as the scene that
+  // asks it (leaving the game at the end asks the advertising side too).
+  static void ReadyVideo() {
+    eng::CreateObject("Adverts")->AddComponent<ReadyAdverts>();
+    ASSERT_TRUE(port::AdsController::Any().IsLoadedReward());
+  }
+
   Game game;
 };
 
@@ -232,7 +237,7 @@ TEST_F(TimeTest, NeitherTheClockNorTheItemsTickWhileThePausePanelIsOpen) {
 
 TEST_F(TimeTest, NeitherTheClockNorTheItemsTickWhileTheContinueOfferIsShown) {
   ASSERT_TRUE(game.Start(9));
-  port::AdsController::instance.Set(&adverts);
+  ReadyVideo();
   Manager::instance->SetScore(40);
   Clock()->SetActive(true, 80);
   game.Seconds(2.05f);
@@ -253,7 +258,7 @@ TEST_F(TimeTest, NeitherTheClockNorTheItemsTickWhileTheContinueOfferIsShown) {
 
 TEST_F(TimeTest, AtZeroTheBannerFollowsOneSecondLaterAndTheGameOverFlowOneSecondAfterThat) {
   ASSERT_TRUE(game.Start(9));
-  port::AdsController::instance.Set(&adverts);  // a video is ready, yet time up offers no continue
+  ReadyVideo();  // a video is ready, yet running out of time offers no continue
   Manager::instance->SetScore(40);
   DealTray(game, kSingle);
   Game::SetBoard({"", "", "#..##...", "##.###.#", "####.###", "#.######", "###.####", "##.#####"});
