@@ -237,6 +237,72 @@ eng::TexturePtr SuggestMarker() {
   return t;
 }
 
+// ---- Game Time
+
+eng::TexturePtr Stopwatch() {
+  static eng::TexturePtr t = [] {
+    const int n = 128;
+    auto tex = eng::MakeTexture(n, n, "stopwatch");
+    // Picture y grows downwards: the crown on top, the round body below it.
+    const float cx = n * 0.5f, cy = n * 0.56f, r = n * 0.4f, rim = n * 0.075f;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float px = x + 0.5f, py = y + 0.5f;
+        const float dx = px - cx, dy = py - cy;
+        const float body = Len(dx, dy) - r;
+        // The crown: a stem and a cap above the body; a side button at the upper right.
+        const float stem = RoundBox(px - cx, py - (cy - r - n * 0.035f), n * 0.04f, n * 0.05f, 2.f);
+        const float cap = RoundBox(px - cx, py - (cy - r - n * 0.1f), n * 0.1f, n * 0.04f, 3.f);
+        const float bx = px - (cx + r * 0.78f), by = py - (cy - r * 0.78f);
+        const float side = RoundBox((bx - by) * 0.7071f, (bx + by) * 0.7071f, n * 0.035f, n * 0.07f, 2.f);
+        const float crown = std::min({stem, cap, side});
+        if (crown < 1) {
+          const Rgb c = Mix(Hex(0x8fd8f2), Hex(0x1f6f9a), Clamp01((py - (cy - r - n * 0.14f)) / (n * 0.16f)));
+          Put(*tex, x, y, c, Clamp01(0.5f - crown));
+        }
+        if (body >= 1) continue;
+        const float lx = dx / r, ly = dy / r;
+        Rgb c;
+        if (-body < rim) {
+          // The rim, lit from the top left, with a dark outer edge.
+          const float light = Clamp01(0.55f - 0.5f * (lx * 0.6f + ly * 0.8f));
+          c = Mix(Hex(0x125a83), Hex(0x4cc3ec), light);
+          c = Mix(c, Hex(0x082b40), Smooth(2.f, 0.f, -body) * 0.8f);
+        } else {
+          // The face: warm cream, a soft inner shadow under the rim, faint marks for the seconds.
+          c = Mix(Hex(0xfffaf0), Hex(0xf0dfbf), Clamp01(0.5f + ly * 0.5f));
+          c = Mix(c, Hex(0xb89c70), Smooth(rim + 5.f, rim, -body) * 0.45f);
+          const float ang = std::atan2(dy, dx);
+          const float mark = std::pow(std::fabs(std::cos(ang * 6)), 40.f) * Smooth(rim + 9.f, rim + 3.f, -body);
+          c = Mix(c, Hex(0x2b4d66), mark * 0.7f);
+        }
+        const float glint = Smooth(0.2f, 0.04f, Len(lx + 0.5f, ly + 0.55f));
+        c = Mix(c, Hex(0xffffff), glint * 0.7f);
+        Put(*tex, x, y, c, Clamp01(0.5f - body));
+      }
+    return tex;
+  }();
+  return t;
+}
+
+eng::TexturePtr TimeBar() {
+  static eng::TexturePtr t = [] {
+    const int w = 64, h = 16;
+    auto tex = eng::MakeTexture(w, h, "timeBar");
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float fy = (y + 0.5f) / h;
+        Rgb c = Mix(Hex(0x8ff5c8), Hex(0x139a78), Smooth(0.1f, 1.f, fy));
+        c = Mix(c, Hex(0xffffff), Smooth(0.35f, 0.15f, fy) * 0.35f);
+        Set(*tex, x, y, c, 1.f);
+      }
+    return tex;
+  }();
+  return t;
+}
+
+// ---- end Game Time
+
 eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name) {
   auto tex = eng::MakeTexture(w, h, name);
   const float r = std::min(w, h) * 0.22f;

@@ -27,6 +27,13 @@ eng::TexturePtr SuggestMarker();
 eng::TexturePtr Bomb();
 // The flash of an exploding bomb: a hot orange burst with rays.
 eng::TexturePtr Explosion();
+// ---- Game Time
+// The bonus-time item and the clock panel's icon: a stopwatch with a teal rim and a plain
+// cream face, room in its middle for "+N".
+eng::TexturePtr Stopwatch();
+// The clock's time bar: a bright teal-green strip, square-ended so it stretches cleanly.
+eng::TexturePtr TimeBar();
+// ---- end Game Time
 // A rounded translucent panel (the tray's shadow, the heads-up bar), w x h pixels.
 eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name);
 // A line of text drawn into a picture with a dark outline, pixelHeight tall; drawn once per run

@@ -104,20 +104,26 @@ Menu* BuildMenuScene() {
     sa::Picture("icon", b, hud_art::ModeIcon(mode, 96), {0.5f, 0.5f}, {-245, 0}, {80, 80}, kWhite, false);
     sa::Text("name", b, isTime ? "Game Time" : names[i], 40, sa::Cream(), {-40, 16}, {330, 48}, eng::Align::Left);
     auto* rt = b->GetComponent<eng::RectTransform>();
-    if (isTime) {
-      sa::Text("about", b, "Race the 120-second clock", 24, sa::Gold(), {-40, -28}, {330, 32}, eng::Align::Left);
-      menu->buttonTime = rt;
-      continue;
-    }
-    menu->button[i] = rt;
-    menu->textsScore[i] = sa::Text("textScore", b, "Score: 0", 26, sa::Gold(), {-40, -28}, {330, 32}, eng::Align::Left);
+    // Game Time keeps a best and a saved game as the others do, and shows them the same way.
+    eng::UIText* score = sa::Text("textScore", b, "Score: 0", 26, sa::Gold(), {-40, -28}, {330, 32}, eng::Align::Left);
     sa::Text("captionBest", b, "BEST", 22, sa::Gold(), {205, 24}, {120, 28}, eng::Align::Right);
-    menu->textsBest[i] = sa::Text("textBest", b, "0", 40, sa::Cream(), {175, -14}, {180, 48}, eng::Align::Right);
+    eng::UIText* best = sa::Text("textBest", b, "0", 40, sa::Cream(), {175, -14}, {180, 48}, eng::Align::Right);
     eng::Image* mark = sa::Picture("recentlyPlayed", b, sa::HoneyPill(176, 40), {0.5f, 0.5f}, {-170, 62}, {176, 40},
                                    kWhite, false);
     sa::Text("Label", mark->gameObject, "PLAYED LAST", 20, sa::Ink(), {0, 0}, {176, 40});
     mark->gameObject->SetActive(false);
-    menu->recentlyPlayeds[i] = mark->gameObject->GetComponent<eng::RectTransform>();
+    auto* markRect = mark->gameObject->GetComponent<eng::RectTransform>();
+    if (isTime) {
+      menu->buttonTime = rt;
+      menu->textScoreTime = score;
+      menu->textBestTime = best;
+      menu->recentlyPlayedTime = markRect;
+      continue;
+    }
+    menu->button[i] = rt;
+    menu->textsScore[i] = score;
+    menu->textsBest[i] = best;
+    menu->recentlyPlayeds[i] = markRect;
   }
 
   menu->blackIn = sa::FullScreen("blackIn", canvas, eng::Color(0, 0, 0, 1), true);

@@ -16,6 +16,8 @@
 #include "engine/sprite.h"
 #include "engine/ui.h"
 #include "modes/bomb.h"
+#include "modes/time_add.h"
+#include "modes/time_count.h"
 #include "play/block.h"
 #include "play/manager.h"
 #include "screens/game_over.h"
@@ -67,6 +69,46 @@ const Pictures& Art() {
 
 const char* const kTitles[6] = {"Classic 8X8", "Game Time", "Classic 10X10", "Bomb Mode", "Rotate Mode", "Block Sudoku"};
 const eng::Color kGold = eng::Color::Bytes(255, 214, 140);
+
+// ---- Game Time
+// Bonus-time items sit in front of their cells, as bombs do. The clock panel lies between the
+// board and the tray, its stopwatch on the items' fly target; it is built in every mode and
+// shown only in Game Time.
+void BuildGameTime() {
+  const eng::Color ink = eng::Color::Bytes(21, 48, 73);
+  eng::Object* items = eng::CreateObject("PoolAddTime");
+  items->localPosition = {0, 0, -1};
+  auto* pool = items->AddComponent<PoolAddTime>();
+  eng::Object* item = SpriteObject("TimeAdd", items, art::Stopwatch(), {0.76f, 0.76f}, {0, 0, 0});
+  eng::TextLabel* count = WorldText("Count", item, "+5", 0.3f, {0, -0.035f, -0.01f}, ink);
+  count->sortingOrder = 1;
+  item->AddComponent<TimeAdd>()->txtCount = count;
+  item->SetActive(false);
+  pool->addTimeTemplate = item;
+
+  // The panel's own z keeps it under the flying items (z -5) and the rising label (-5.2).
+  eng::Object* clockRoot = eng::CreateObject("TimeCount");
+  clockRoot->localPosition = {0, -2.72f, 0};
+  auto* clock = clockRoot->AddComponent<TimeCount>();
+  eng::Object* frame = eng::CreateObject("FrameTime", clockRoot);
+  SpriteObject("PanelTime", frame, art::Panel(360, 56, 0x143049, 0.94f, "timePanel"), {3.6f, 0.56f}, {0.05f, 0, -4.8f});
+  const eng::Vec3 target = TimeAdd::kFlyTarget - clockRoot->localPosition;
+  SpriteObject("IconTime", frame, art::Stopwatch(), {0.5f, 0.5f}, {target.x, 0.02f, -4.85f});
+  clock->txtTime = WorldText("txtTime", frame, "120", 0.36f, {-0.86f, -0.01f, -4.9f}, eng::Color::Bytes(255, 240, 214));
+  // The bar's left end stays at x -0.45 as it shrinks.
+  const float barLeft = -0.45f;
+  SpriteObject("TrackTime", frame, art::Panel(232, 31, 0x07121c, 0.9f, "timeTrack"),
+               {TimeCount::kBarWidth + 0.08f, TimeCount::kBarHeight + 0.08f}, {barLeft + TimeCount::kBarWidth / 2.f, 0, -4.85f});
+  eng::Object* bar = SpriteObject("sprRender", frame, art::TimeBar(), {TimeCount::kBarWidth, TimeCount::kBarHeight},
+                                  {barLeft + TimeCount::kBarWidth / 2.f, 0, -4.9f});
+  clock->sprRender = bar->GetComponent<eng::Sprite>();
+  eng::TextLabel* bonus = WorldText("addTime", frame, "+5", 0.34f, {1.35f, 0.05f, -5.2f}, eng::Color::Bytes(143, 245, 200));
+  bonus->gameObject->SetActive(false);
+  clock->addTime = bonus;
+  clock->frame = frame;
+  frame->SetActive(false);
+}
+// ---- end Game Time
 
 void BuildGamePlay() {
   eng::E().camera.background = eng::Color::Bytes(14, 28, 41);
@@ -120,6 +162,10 @@ void BuildGamePlay() {
   bomb->AddComponent<Bomb>()->txtCount = count;
   bomb->SetActive(false);
   pb->bombTemplate = bomb;
+
+  // ---- Game Time: the bonus-time items' pool and the clock panel.
+  BuildGameTime();
+  // ---- end Game Time
 
   eng::Object* ends = eng::CreateObject("PoolsBlockEnd");
   auto* pe = ends->AddComponent<PoolsBlockEnd>();
@@ -246,6 +292,9 @@ void DescribeState(nlohmann::json& out) {
     }
   out["filled"] = filled;
   out["board"] = board;
+  // ---- Game Time: the seconds left on the clock.
+  if (Data::IsTime() && TimeCount::instance) out["clock"] = TimeCount::instance->countTimeLeft;
+  // ---- end Game Time
   // For each tray piece, a drag that places it: from the piece to a finger point where its
   // anchor lands on the first cell where it fits (screen pixels).
   nlohmann::json tray = nlohmann::json::array();

@@ -189,8 +189,12 @@ void Manager::SetTxtEnd(bool isActive, bool isNoMove) {
     size_t picture = 0;
     if (!(isNoMove || Data::Is88() || Data::Is1010() || Data::IsRotate()))
       picture = Data::IsTime() ? 1 : 2;
-    if (MyResources::instance && picture < MyResources::instance->endsName.size())
+    if (MyResources::instance && picture < MyResources::instance->endsName.size()) {
       spriteEnd->picture = MyResources::instance->endsName[picture];
+      // The pictures differ in length ("Time Up!" is short): each keeps its own proportions.
+      if (const eng::Texture* t = spriteEnd->picture.get(); t && t->height > 0)
+        spriteEnd->size.x = spriteEnd->size.y * static_cast<float>(t->width) / static_cast<float>(t->height);
+    }
     label->SetActive(true);
     eng::ObjRef ref(label);
     After(0.5f, [ref] {

@@ -18,6 +18,8 @@ namespace {
 
 // The piece catalogue holds ids 0 to 44.
 constexpr int kCatalogueSize = 45;
+// Game Time's full clock, in seconds: a saved clock is never above it.
+constexpr float kFullClock = 120.f;
 
 }  // namespace
 
@@ -52,6 +54,9 @@ void Manager::SaveBestScore() {
 std::string Manager::CheckGameData(const GameData& data) const {
   if (data.score < 0 || data.score > MAX_SCORE)
     return "score " + std::to_string(data.score) + " is outside 0 to " + std::to_string(MAX_SCORE);
+  // A clock beyond its full time (or below zero) would overrun its bar, or never run out.
+  if (Data::IsTime() && !(data.countTimeLeft >= 0.f && data.countTimeLeft <= kFullClock))
+    return "clock of " + std::to_string(data.countTimeLeft) + " s is outside 0 to " + std::to_string(kFullClock);
   const int n = Data::MATRIX_N;
   for (const auto& c : data.cells) {
     if (c.i < 0 || c.i >= n || c.j < 0 || c.j >= n)

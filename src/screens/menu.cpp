@@ -10,22 +10,27 @@
 #include "services/settings_store.h"
 #include "services/sound_manager.h"
 
+void Menu::FillEntry(eng::UIText* bestText, eng::UIText* scoreText, eng::RectTransform* mark,
+                     const std::string& bestKey, const std::string& scoreKey, TypeOfGame mode, bool& marked) {
+  const int best = SettingsStore::GetInt(bestKey, 0);
+  const int saved = ReadScore(scoreKey);
+  if (bestText) bestText->text = std::to_string(std::max(best, saved));
+  if (scoreText) scoreText->text = "Score: " + std::to_string(saved);
+  if (marked || mode != Data::idTypeGame || !mark) return;
+  marked = true;
+  mark->gameObject->SetActive(true);
+  eng::tween::AnchorPosY(mark, mark->anchoredPosition.y + 5.f, 1.0f)
+      .SetEase(eng::Ease::InOutBack)
+      .SetLoops(-1, eng::Loop::Yoyo);
+}
+
 void Menu::Awake() {
   bool marked = false;
-  for (size_t i = 0; i < typeOfGames.size(); ++i) {
-    const int best = SettingsStore::GetInt(keyBest[i], 0);
-    const int saved = ReadScore(keyScore[i]);
-    if (textsBest[i]) textsBest[i]->text = std::to_string(std::max(best, saved));
-    if (textsScore[i]) textsScore[i]->text = "Score: " + std::to_string(saved);
-    if (!marked && typeOfGames[i] == Data::idTypeGame && recentlyPlayeds[i]) {
-      marked = true;
-      eng::RectTransform* mark = recentlyPlayeds[i].get();
-      mark->gameObject->SetActive(true);
-      eng::tween::AnchorPosY(mark, mark->anchoredPosition.y + 5.f, 1.0f)
-          .SetEase(eng::Ease::InOutBack)
-          .SetLoops(-1, eng::Loop::Yoyo);
-    }
-  }
+  for (size_t i = 0; i < typeOfGames.size(); ++i)
+    FillEntry(textsBest[i].get(), textsScore[i].get(), recentlyPlayeds[i].get(), keyBest[i], keyScore[i],
+              typeOfGames[i], marked);
+  FillEntry(textBestTime.get(), textScoreTime.get(), recentlyPlayedTime.get(), keyBestTime, keyScoreTime,
+            TypeOfGame::GAME_TIME, marked);
 }
 
 void Menu::Start() {

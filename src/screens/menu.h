@@ -32,9 +32,14 @@ class Menu : public eng::Behaviour {
                                            TypeOfGame::GAME_BOMB, TypeOfGame::GAME_ROTATE};
   // Per mode: the played-last mark.
   std::array<eng::CompRef<eng::RectTransform>, 5> recentlyPlayeds;
-  // The Game Time entry, which the five tables leave out: it slides with the others and
-  // shows no scores and no mark.
+  // The Game Time entry, which the five tables leave out: it slides with the others and shows
+  // its best, its saved score and the played-last mark as they do, from its own keys.
   eng::CompRef<eng::RectTransform> buttonTime;
+  eng::CompRef<eng::UIText> textScoreTime;
+  eng::CompRef<eng::UIText> textBestTime;
+  eng::CompRef<eng::RectTransform> recentlyPlayedTime;
+  std::string keyBestTime = "Zumbar2KtBestTime";
+  std::string keyScoreTime = "Zumbar2KtDataTime";
 
   // Fills the per-mode texts and shows the played-last mark.
   void Awake() override;
@@ -54,4 +59,8 @@ class Menu : public eng::Behaviour {
 
  private:
   void SlideIn();
+  // Fills one entry's texts; shows and bobs its mark when it is the mode played last and no
+  // entry has been marked yet.
+  void FillEntry(eng::UIText* best, eng::UIText* score, eng::RectTransform* mark, const std::string& bestKey,
+                 const std::string& scoreKey, TypeOfGame mode, bool& marked);
 };

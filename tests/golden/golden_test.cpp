@@ -10,6 +10,8 @@
 #include <string>
 
 #include "modes/bomb.h"
+#include "modes/time_add.h"
+#include "modes/time_count.h"
 #include "support/scenario.h"
 
 namespace {
@@ -58,6 +60,20 @@ std::string State(int moves) {
         s += '=';
         s += std::to_string(b->Count());
       }
+  // Game Time: the clock's seconds and each bonus-time item's cell and counter.
+  if (Data::IsTime() && TimeCount::instance) {
+    s += " clock ";
+    s += TimeCount::Format(TimeCount::instance->countTimeLeft);
+    for (auto& t : PoolAddTime::instance->listAddTime)
+      if (t) {
+        s += " time ";
+        s += std::to_string(t->IAddTime());
+        s += ',';
+        s += std::to_string(t->JAddTime());
+        s += '=';
+        s += std::to_string(t->Count());
+      }
+  }
   return s;
 }
 
@@ -103,7 +119,9 @@ TEST_P(GoldenTest, ASeededBotGameEndsInTheSameState) {
 INSTANTIATE_TEST_SUITE_P(Modes, GoldenTest,
                          ::testing::Values(Case{8, 7, 40, "84b08556f8046b8c"}, Case{10, 7, 40, "33f36f64173ea4d5"},
                                            Case{13, 7, 40, "cb541ccb5595fa95"},
-                                           Case{11, 7, 60, "5a5182c8cd64af42"}),
+                                           Case{11, 7, 60, "5a5182c8cd64af42"},
+                                           // Mid-game, with the clock running and an item on the board.
+                                           Case{9, 7, 40, "64aa106a99fe9d15"}),
                          [](const ::testing::TestParamInfo<Case>& p) { return "Mode" + std::to_string(p.param.mode); });
 
 }  // namespace

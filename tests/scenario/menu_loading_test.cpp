@@ -160,17 +160,33 @@ TEST_F(MenuLoadingTest, TheMenuShowsTheLargerOfBestAndSavedScoreAndTheSavedScore
   EXPECT_EQ(Menu::ReadScore("Zumbar2KtDataRotate"), 0);
 }
 
-TEST_F(MenuLoadingTest, GameTimeHasAnEntryButNoScoresAndNoMark) {
-  Store(game.dir, [] {
-    SettingsStore::SetInt("Zumbar2KtIDTypeGame", 9);
-    SettingsStore::SetInt("Zumbar2KtBestTime", 777);
-  });
+TEST_F(MenuLoadingTest, GameTimeHasAnEntryOfItsOwnWithItsScoresAndMarkAndTheFiveTablesLeaveItOut) {
+  for (const int saved : {0, 450, 1200}) {
+    SCOPED_TRACE("saved " + std::to_string(saved));
+    Game g;
+    Store(g.dir, [saved] {
+      SettingsStore::SetInt("Zumbar2KtIDTypeGame", 9);
+      SettingsStore::SetInt("Zumbar2KtBestTime", 777);
+      if (saved > 0) SettingsStore::SetString("Zumbar2KtDataTime", SavedGame(saved));
+    });
+    ASSERT_TRUE(g.Boot(0));
+    eng::E().scenes.LoadNow("Menu");
+    Menu* m = TheMenu();
+    ASSERT_TRUE(m && m->buttonTime && m->textBestTime && m->textScoreTime && m->recentlyPlayedTime);
+    for (auto& mark : m->recentlyPlayeds) EXPECT_FALSE(mark->gameObject->ActiveSelf());
+    for (auto& t : m->textsBest) EXPECT_NE(t->text, "777");
+    // Its own entry reads its own keys as the others do: the larger of best and saved.
+    EXPECT_EQ(m->textBestTime->text, std::to_string(saved > 777 ? saved : 777));
+    EXPECT_EQ(m->textScoreTime->text, "Score: " + std::to_string(saved));
+    EXPECT_TRUE(m->recentlyPlayedTime->gameObject->ActiveSelf());
+    g.Stop();
+  }
+  // Played last elsewhere, Game Time's mark stays hidden.
+  Store(game.dir, [] { SettingsStore::SetInt("Zumbar2KtIDTypeGame", 11); });
   ASSERT_TRUE(game.Boot(0));
   eng::E().scenes.LoadNow("Menu");
-  Menu* m = TheMenu();
-  ASSERT_TRUE(m && m->buttonTime);
-  for (auto& mark : m->recentlyPlayeds) EXPECT_FALSE(mark->gameObject->ActiveSelf());
-  for (auto& t : m->textsBest) EXPECT_NE(t->text, "777");
+  EXPECT_FALSE(TheMenu()->recentlyPlayedTime->gameObject->ActiveSelf());
+  EXPECT_TRUE(TheMenu()->recentlyPlayeds[3]->gameObject->ActiveSelf());
 }
 
 TEST_F(MenuLoadingTest, EachModesEntryHasAPictureOfItsOwn) {
