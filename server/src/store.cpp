@@ -1,0 +1,53 @@
+// What every store shares, and the choice of store from its name.
+#include "store.h"
+
+#include "redis_store.h"
+#include "sqlite_store.h"
+
+namespace lb {
+
+std::array<Standing, 3> Store::RecordAndReadAll(const Report& r, int count, Millis now) {
+  Record(r, now);
+  std::array<Standing, 3> out;
+  for (int t = 0; t < 3; ++t) out[t] = Read(r.board, r.ime, static_cast<Table>(t), 0, count, now);
+  return out;
+}
+
+std::unique_ptr<Store> OpenStore(const std::string& spec, const std::string& redisPrefix,
+                                 int redisConnections) {
+  if (spec.rfind("sqlite:", 0) == 0) {
+    std::string path = spec.substr(7);
+    if (path.empty()) throw std::invalid_argument("sqlite: needs a file path");
+    return std::make_unique<SqliteStore>(path);
+  }
+  if (spec.rfind("redis://", 0) == 0) {
+    std::string rest = spec.substr(8);
+    while (!rest.empty() && rest.back() == '/') rest.pop_back();
+    size_t colon = rest.rfind(':');
+    std::string host = rest.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+      host = host.substr(1, host.size() - 2);
+    }
+    int port = 6379;
+    if (colon != std::string::npos) {
+      std::string p = rest.substr(colon + 1);
+      if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(p) < 1 || std::stoi(p) > 65535) {
+        throw std::invalid_argument("bad port in " + spec);
+      }
+      port = std::stoi(p);
+    }
+    if (host.empty()) throw std::invalid_argument("redis:// needs a host");
+    return std::make_unique<RedisStore>(RedisStore::Tcp{host, port}, redisPrefix,
+                                        redisConnections);
+  }
+  if (spec.rfind("redis+unix:", 0) == 0) {
+    std::string path = spec.substr(11);
+    if (path.empty()) throw std::invalid_argument("redis+unix: needs a socket path");
+    return std::make_unique<RedisStore>(RedisStore::Unix{path}, redisPrefix, redisConnections);
+  }
+  throw std::invalid_argument("unknown store " + spec +
+                              " (use sqlite:PATH or redis://HOST:PORT)");
+}
+
+}  // namespace lb
