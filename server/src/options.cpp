@@ -11,10 +11,10 @@ namespace lb {
 namespace {
 
 bool ParseInt(const std::string& s, int lo, int hi, int& out) {
-  if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-  int v = std::atoi(s.c_str());
+  if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  long long v = std::atoll(s.c_str());
   if (v < lo || v > hi) return false;
-  out = v;
+  out = static_cast<int>(v);
   return true;
 }
 

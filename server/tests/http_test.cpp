@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <algorithm>
 #include <cstring>
@@ -308,7 +309,7 @@ int Connect(int port) {
 }
 
 TEST(Http, StalledClientsAreCutAndDoNotBlockOthers) {
-  Server s(0, std::chrono::milliseconds(400));
+  Server s(0, std::chrono::milliseconds(2000));
   std::vector<int> stalled;
   for (int i = 0; i < 50; ++i) {
     int fd = Connect(s.port);
@@ -317,23 +318,25 @@ TEST(Http, StalledClientsAreCutAndDoNotBlockOthers) {
     ASSERT_GT(send(fd, part, strlen(part), MSG_NOSIGNAL), 0);
     stalled.push_back(fd);
   }
-  // Served while the others stall (more stalled connections than worker threads).
-  auto t0 = std::chrono::steady_clock::now();
+  // Served while more connections than worker threads stall: they are all still open after.
   EXPECT_EQ(Get(s.port, "/send_score" + GameQuery("fast", B, 1, "F")).status, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
+  char c;
+  for (int fd : stalled) {
+    EXPECT_EQ(recv(fd, &c, 1, MSG_DONTWAIT), -1);
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+  }
   // Each stalled connection is closed by the server once its time is up.
   for (int fd : stalled) {
-    timeval tv{3, 0};
+    timeval tv{6, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    char c;
-    EXPECT_EQ(recv(fd, &c, 1, 0), 0);  // orderly close, not our 3 s timeout (-1)
+    EXPECT_EQ(recv(fd, &c, 1, 0), 0);  // orderly close, not our 6 s timeout (-1)
     close(fd);
   }
   // An idle kept-alive connection is closed too.
   int fd = Connect(s.port);
   std::string req = "GET /send_score" + GameQuery("ka", B, 1, "K") + " HTTP/1.1\r\nHost: x\r\n\r\n";
   ASSERT_GT(send(fd, req.data(), req.size(), MSG_NOSIGNAL), 0);
-  timeval tv{3, 0};
+  timeval tv{6, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   std::string got;
   char buf[4096];
