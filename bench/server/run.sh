@@ -36,6 +36,8 @@ run_one() {
   local server=$!
   pids+=("$server")
   wait_port "$port"
+  # The first request of a board loads its tables (SQLite) before the clock starts.
+  curl -s -o /dev/null "http://127.0.0.1:$port/get_more_rank?ime=warmup&name_game=Zumbar2Kt0808&take=10&page=0&type=0"
   echo "== $name: $players players, wrk -t4 -c$connections -d${duration}s, server --threads $threads"
   BENCH_PLAYERS=$players wrk -t4 -c"$connections" -d"${duration}s" --latency \
     -s bench/server/three_tab.lua "http://127.0.0.1:$port/"

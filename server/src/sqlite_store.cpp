@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace lb {
 
@@ -64,6 +66,7 @@ SqliteStore::SqliteStore(const std::string& path) {
     sqlite3_busy_timeout(db_, 5000);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA wal_autocheckpoint=0");
     Exec(kSchema);
     upsertPlayer_ = Prepare(
         "INSERT INTO players(board, ime, name, avt) VALUES(?1, ?2, ?3, ?4) "
@@ -79,6 +82,11 @@ SqliteStore::SqliteStore(const std::string& path) {
     maxReached_ = Prepare("SELECT coalesce(max(reached), 0) FROM best");
     if (sqlite3_step(maxReached_) == SQLITE_ROW) lastReached_ = sqlite3_column_int64(maxReached_, 0);
     sqlite3_reset(maxReached_);
+    if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      throw StoreError("cannot open " + path + " for checkpoints");
+    }
+    sqlite3_busy_timeout(checkpointDb_, 5000);
+    checkpointer_ = std::thread([this] { CheckpointLoop(); });
   } catch (...) {
     Close();
     throw;
@@ -87,7 +95,28 @@ SqliteStore::SqliteStore(const std::string& path) {
 
 SqliteStore::~SqliteStore() { Close(); }
 
+void SqliteStore::CheckpointLoop() {
+  std::unique_lock lock(checkpointMu_);
+  while (!stopping_) {
+    checkpointCv_.wait_for(lock, std::chrono::milliseconds(500));
+    lock.unlock();
+    // PASSIVE: copies what it can without waiting for, or blocking, the writer.
+    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
+}
+
 void SqliteStore::Close() {
+  if (checkpointer_.joinable()) {
+    {
+      std::lock_guard lock(checkpointMu_);
+      stopping_ = true;
+    }
+    checkpointCv_.notify_all();
+    checkpointer_.join();
+  }
+  if (checkpointDb_) sqlite3_close(checkpointDb_);
+  checkpointDb_ = nullptr;
   for (sqlite3_stmt* s : {upsertPlayer_, upsertBest_, selectPlayers_, selectBest_, maxReached_}) {
     sqlite3_finalize(s);
   }
@@ -148,9 +177,11 @@ RankedTable& SqliteStore::LoadedTable(const std::string& board, Table t, Millis 
   const int64_t period = PeriodOf(t, now);
   TableKey key{board, kind, period};
   if (auto it = tables_.find(key); it != tables_.end()) return it->second;
-  // A new period: the tables of earlier ones are never read again.
+  // A new period. The one before stays a while, for requests that read the clock just
+  // before the change; older ones are never read again.
   for (auto it = tables_.begin(); it != tables_.end();) {
-    if (std::get<0>(it->first) == board && std::get<1>(it->first) == kind) {
+    if (t != Table::All && std::get<0>(it->first) == board && std::get<1>(it->first) == kind &&
+        std::get<2>(it->first) < period - 1) {
       it = tables_.erase(it);
     } else {
       ++it;
@@ -176,86 +207,149 @@ RankedTable& SqliteStore::LoadedTable(const std::string& board, Table t, Millis 
   return tables_.emplace(std::move(key), std::move(table)).first->second;
 }
 
+bool SqliteStore::Loaded(const std::string& board, Millis now) const {
+  if (boards_.count(board) == 0) return false;
+  for (int t = 0; t < 3; ++t) {
+    if (tables_.count(TableKey{board, t, PeriodOf(static_cast<Table>(t), now)}) == 0) return false;
+  }
+  return true;
+}
+
 void SqliteStore::EnsureLoaded(const std::string& board, Millis now) {
   {
     std::shared_lock lock(mu_);
-    bool all = boards_.count(board) > 0;
-    for (int t = 0; all && t < 3; ++t) {
-      all = tables_.count(TableKey{board, t, PeriodOf(static_cast<Table>(t), now)}) > 0;
-    }
-    if (all) return;
+    if (Loaded(board, now)) return;
   }
-  std::lock_guard w(writeMu_);
+  // Rows still queued belong to tables already in memory (the current period or the one
+  // before), which are not reloaded; so reading the file here misses nothing.
   std::unique_lock lock(mu_);
+  std::lock_guard db(dbMu_);
   for (int t = 0; t < 3; ++t) LoadedTable(board, static_cast<Table>(t), now);
 }
 
-void SqliteStore::Record(const Report& r, Millis now) {
-  EnsureLoaded(r.board, now);
-  std::lock_guard w(writeMu_);
-  // Under writeMu_ nobody else changes the index, so it can be read without mu_ here.
-  RankedTable* tables[3];
-  {
-    std::unique_lock lock(mu_);  // a period may have begun since EnsureLoaded
-    for (int t = 0; t < 3; ++t) tables[t] = &LoadedTable(r.board, static_cast<Table>(t), now);
+bool SqliteStore::Changes(const Report& r, Millis now, Write& w) const {
+  auto bit = boards_.find(r.board);
+  const PlayerInfo* p = nullptr;
+  if (bit != boards_.end()) {
+    auto pit = bit->second.players.find(r.ime);
+    if (pit != bit->second.players.end()) p = pit->second.get();
   }
-  Board& b = boards_[r.board];
-  auto pit = b.players.find(r.ime);
-  PlayerInfo* p = pit == b.players.end() ? nullptr : pit->second.get();
-  const bool renamed = !p || p->name != r.name || p->avt != r.avt;
-  bool raise[3];
-  bool any = renamed;
+  w.renamed = !p || p->name != r.name || p->avt != r.avt;
+  bool any = w.renamed;
   for (int t = 0; t < 3; ++t) {
-    const RankedTable::Entry* e = tables[t]->Find(r.ime);
-    raise[t] = !e || e->score < r.score;
-    any = any || raise[t];
+    w.period[t] = PeriodOf(static_cast<Table>(t), now);
+    auto tit = tables_.find(TableKey{r.board, t, w.period[t]});
+    const RankedTable::Entry* e = tit == tables_.end() ? nullptr : tit->second.Find(r.ime);
+    w.raise[t] = !e || e->score < r.score;
+    any = any || w.raise[t];
   }
-  if (!any) return;
+  return any;
+}
 
-  const int64_t reached = std::max(lastReached_ + 1, now * 1000);
+void SqliteStore::Record(const Report& r, Millis now) {
+  Write w;
+  for (;;) {
+    EnsureLoaded(r.board, now);
+    std::shared_lock lock(mu_);
+    if (!Loaded(r.board, now)) continue;  // evicted in between by a later clock: load again
+    if (!Changes(r, now, w)) return;
+    break;
+  }
+  uint64_t ticket;
+  {
+    std::unique_lock lock(mu_);
+    if (!Loaded(r.board, now)) {
+      lock.unlock();
+      return Record(r, now);
+    }
+    // Judged again: another report may have changed the index since the shared look.
+    if (!Changes(r, now, w)) return;
+    w.report = r;
+    w.reached = ++lastReached_;
+    Board& b = boards_[r.board];
+    auto& owned = b.players[r.ime];
+    if (!owned) {
+      owned = std::make_unique<PlayerInfo>();
+      owned->ime = r.ime;
+    }
+    owned->name = r.name;
+    owned->avt = r.avt;
+    for (int t = 0; t < 3; ++t) {
+      if (w.raise[t]) tables_.at(TableKey{r.board, t, w.period[t]}).Set(owned.get(), r.score, w.reached);
+    }
+    // Queued under mu_, so the file sees the writes in the order the index did.
+    std::lock_guard q(queueMu_);
+    pending_.push_back(std::move(w));
+    ticket = ++enqueued_;
+  }
+  WaitCommitted(ticket);
+}
+
+void SqliteStore::WaitCommitted(uint64_t ticket) {
+  std::unique_lock q(queueMu_);
+  while (committed_ < ticket) {
+    if (committing_) {
+      committedCv_.wait(q);
+      continue;
+    }
+    committing_ = true;
+    std::vector<Write> batch;
+    batch.swap(pending_);
+    const uint64_t from = committed_ + 1, to = enqueued_;
+    q.unlock();
+    std::string error;
+    try {
+      std::lock_guard db(dbMu_);
+      WriteBatch(batch);
+    } catch (const StoreError& e) {
+      error = e.what();
+    }
+    q.lock();
+    committing_ = false;
+    committed_ = to;
+    if (!error.empty()) {
+      failedFrom_ = from;
+      failedTo_ = to;
+      failure_ = error;
+    }
+    committedCv_.notify_all();
+  }
+  if (ticket >= failedFrom_ && ticket <= failedTo_) throw StoreError(failure_);
+}
+
+void SqliteStore::WriteBatch(const std::vector<Write>& batch) {
   Exec("BEGIN IMMEDIATE");
   try {
-    if (renamed) {
-      Reset reset{upsertPlayer_};
-      BindText(upsertPlayer_, 1, r.board);
-      BindText(upsertPlayer_, 2, r.ime);
-      BindText(upsertPlayer_, 3, r.name);
-      sqlite3_bind_int(upsertPlayer_, 4, r.avt);
-      if (sqlite3_step(upsertPlayer_) != SQLITE_DONE) {
-        throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    for (const Write& w : batch) {
+      const Report& r = w.report;
+      if (w.renamed) {
+        Reset reset{upsertPlayer_};
+        BindText(upsertPlayer_, 1, r.board);
+        BindText(upsertPlayer_, 2, r.ime);
+        BindText(upsertPlayer_, 3, r.name);
+        sqlite3_bind_int(upsertPlayer_, 4, r.avt);
+        if (sqlite3_step(upsertPlayer_) != SQLITE_DONE) {
+          throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+        }
       }
-    }
-    for (int t = 0; t < 3; ++t) {
-      if (!raise[t]) continue;
-      Reset reset{upsertBest_};
-      BindText(upsertBest_, 1, r.board);
-      sqlite3_bind_int(upsertBest_, 2, t);
-      sqlite3_bind_int64(upsertBest_, 3, PeriodOf(static_cast<Table>(t), now));
-      BindText(upsertBest_, 4, r.ime);
-      sqlite3_bind_int64(upsertBest_, 5, r.score);
-      sqlite3_bind_int64(upsertBest_, 6, reached);
-      if (sqlite3_step(upsertBest_) != SQLITE_DONE) {
-        throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+      for (int t = 0; t < 3; ++t) {
+        if (!w.raise[t]) continue;
+        Reset reset{upsertBest_};
+        BindText(upsertBest_, 1, r.board);
+        sqlite3_bind_int(upsertBest_, 2, t);
+        sqlite3_bind_int64(upsertBest_, 3, w.period[t]);
+        BindText(upsertBest_, 4, r.ime);
+        sqlite3_bind_int64(upsertBest_, 5, r.score);
+        sqlite3_bind_int64(upsertBest_, 6, w.reached);
+        if (sqlite3_step(upsertBest_) != SQLITE_DONE) {
+          throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+        }
       }
     }
     Exec("COMMIT");
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
-  }
-
-  std::unique_lock lock(mu_);
-  lastReached_ = reached;
-  if (!p) {
-    auto owned = std::make_unique<PlayerInfo>();
-    owned->ime = r.ime;
-    p = owned.get();
-    b.players[r.ime] = std::move(owned);
-  }
-  p->name = r.name;
-  p->avt = r.avt;
-  for (int t = 0; t < 3; ++t) {
-    if (raise[t]) tables[t]->Set(p, r.score, reached);
   }
 }
 
