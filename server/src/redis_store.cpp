@@ -17,28 +17,27 @@ namespace {
 // Returns { "avt:name" or nil, per table read: { score, position, rec1, score1, ... } }.
 constexpr const char* kScript = R"lua(
 local ime = ARGV[1]
+local known = {}  -- per table read below: { member, stored score } when already fetched
 if ARGV[4] == '1' then
   local score = tonumber(ARGV[3])
   redis.call('HSET', KEYS[1], ime, ARGV[2])
   for t = 0, 2 do
     local z, m = KEYS[3 + 2 * t], KEYS[4 + 2 * t]
-    local old = redis.call('HGET', m, ime)
-    local raise = true
-    if old then
-      local s = redis.call('ZSCORE', z, old)
-      if s and -tonumber(s) >= score then raise = false end
-      if raise then redis.call('ZREM', z, old) end
-    end
-    if raise then
-      local member = string.format('%016d', redis.call('INCR', KEYS[2])) .. ime
+    local member = redis.call('HGET', m, ime)
+    local stored = member and redis.call('ZSCORE', z, member)
+    if not stored or -tonumber(stored) < score then
+      if member then redis.call('ZREM', z, member) end
+      member = string.format('%016d', redis.call('INCR', KEYS[2])) .. ime
       redis.call('ZADD', z, -score, member)
       redis.call('HSET', m, ime, member)
+      stored = tostring(-score)
+      local ttl = tonumber(ARGV[7 + t])
+      if ttl > 0 then
+        redis.call('EXPIRE', z, ttl)
+        redis.call('EXPIRE', m, ttl)
+      end
     end
-    local ttl = tonumber(ARGV[7 + t])
-    if ttl > 0 then
-      redis.call('EXPIRE', z, ttl)
-      redis.call('EXPIRE', m, ttl)
-    end
+    known[t] = { member, stored }
   end
 end
 local out = { redis.call('HGET', KEYS[1], ime) }
@@ -47,12 +46,17 @@ for i = 1, #ARGV[10] do
   local t = tonumber(string.sub(ARGV[10], i, i))
   local z, m = KEYS[3 + 2 * t], KEYS[4 + 2 * t]
   local res = { 0, 0 }
-  local member = redis.call('HGET', m, ime)
-  if member then
-    local s = redis.call('ZSCORE', z, member)
+  local member, stored
+  if known[t] then
+    member, stored = known[t][1], known[t][2]
+  else
+    member = redis.call('HGET', m, ime)
+    stored = member and redis.call('ZSCORE', z, member)
+  end
+  if member and stored then
     local r = redis.call('ZRANK', z, member)
-    if s and r then
-      res[1] = -tonumber(s)
+    if r then
+      res[1] = -tonumber(stored)
       res[2] = r + 1
     end
   end

@@ -19,8 +19,8 @@ namespace lb {
 //   P:{B}:seq            counter that orders raises (who reached a score first)
 //   P:{B}:all:z          sorted set, score -best, member = 16-digit seq + ime
 //   P:{B}:all:m          hash  ime -> its member in all:z
-//   P:{B}:day:N:z / :m   the same for UTC day N (expires 3 days after its last write)
-//   P:{B}:week:N:z / :m  the same for week N (expires 15 days after its last write)
+//   P:{B}:day:N:z / :m   the same for UTC day N (expires 3 days after its last raise)
+//   P:{B}:week:N:z / :m  the same for week N (expires 15 days after its last raise)
 // Negated scores make ascending order best first, and Redis orders equal scores by member,
 // so the zero-padded sequence number puts the earlier raise first; ZRANK is then the
 // position minus one. Every request is one script call, so it is atomic and one round trip.
