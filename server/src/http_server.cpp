@@ -160,14 +160,20 @@ struct HttpServer::Impl {
   void Accept() {
     acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket s) {
       if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-      if (!ec) {
-        if (shared.connections.load() >= shared.options.maxConnections) {
-          beast::error_code ignored;
-          s.close(ignored);
-        } else {
-          ++shared.connections;
-          std::make_shared<Session>(std::move(s), shared)->Run();
-        }
+      if (ec) {
+        // Out of file descriptors or the like: try again shortly rather than spin.
+        retry.expires_after(std::chrono::milliseconds(50));
+        retry.async_wait([this](beast::error_code wec) {
+          if (!wec) Accept();
+        });
+        return;
+      }
+      if (shared.connections.load() >= shared.options.maxConnections) {
+        beast::error_code ignored;
+        s.close(ignored);
+      } else {
+        ++shared.connections;
+        std::make_shared<Session>(std::move(s), shared)->Run();
       }
       Accept();
     });
@@ -176,6 +182,7 @@ struct HttpServer::Impl {
   Shared shared;
   asio::io_context ioc;
   tcp::acceptor acceptor;
+  asio::steady_timer retry{acceptor.get_executor()};
   std::vector<std::thread> threads;
   std::mutex mu;
   bool isStopped = false;

@@ -23,22 +23,26 @@ std::unique_ptr<Store> OpenStore(const std::string& spec, const std::string& red
   if (spec.rfind("redis://", 0) == 0) {
     std::string rest = spec.substr(8);
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
-    size_t colon = rest.rfind(':');
-    std::string host = rest.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
-      host = host.substr(1, host.size() - 2);
-    }
-    int port = 6379;
-    if (colon != std::string::npos) {
-      std::string p = rest.substr(colon + 1);
-      if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoi(p) < 1 || std::stoi(p) > 65535) {
-        throw std::invalid_argument("bad port in " + spec);
+    std::string host, port = "6379";
+    if (!rest.empty() && rest.front() == '[') {  // [v6]:port
+      size_t close = rest.find(']');
+      if (close == std::string::npos) throw std::invalid_argument("bad address in " + spec);
+      host = rest.substr(1, close - 1);
+      if (close + 1 < rest.size()) {
+        if (rest[close + 1] != ':') throw std::invalid_argument("bad address in " + spec);
+        port = rest.substr(close + 2);
       }
-      port = std::stoi(p);
+    } else {
+      size_t colon = rest.find(':');
+      host = rest.substr(0, colon);
+      if (colon != std::string::npos) port = rest.substr(colon + 1);
     }
     if (host.empty()) throw std::invalid_argument("redis:// needs a host");
-    return std::make_unique<RedisStore>(RedisStore::Tcp{host, port}, redisPrefix,
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(port) < 1 || std::stoi(port) > 65535) {
+      throw std::invalid_argument("bad port in " + spec);
+    }
+    return std::make_unique<RedisStore>(RedisStore::Tcp{host, std::stoi(port)}, redisPrefix,
                                         redisConnections);
   }
   if (spec.rfind("redis+unix:", 0) == 0) {
