@@ -23,6 +23,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# CPU seconds (user + system) a process has used so far.
+cpu_seconds() {
+  awk -v hz="$(getconf CLK_TCK)" '{ printf "%.1f", ($14 + $15) / hz }' "/proc/$1/stat"
+}
+
 wait_port() {
   for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return 0; sleep 0.1; done
   echo "nothing listens on $1" >&2; return 1
@@ -39,19 +44,29 @@ run_one() {
   # The first request of a board loads its tables (SQLite) before the clock starts.
   curl -s -o /dev/null "http://127.0.0.1:$port/get_more_rank?ime=warmup&name_game=Zumbar2Kt0808&take=10&page=0&type=0"
   echo "== $name: $players players, wrk -t4 -c$connections -d${duration}s, server --threads $threads"
+  local before redis_before=""
+  before=$(cpu_seconds "$server")
+  [ -n "$redis_pid" ] && redis_before=$(cpu_seconds "$redis_pid")
   BENCH_PLAYERS=$players wrk -t4 -c"$connections" -d"${duration}s" --latency \
     -s bench/server/three_tab.lua "http://127.0.0.1:$port/"
+  local used redis_used=""
+  used=$(awk -v a="$(cpu_seconds "$server")" -v b="$before" 'BEGIN { printf "%.1f", a - b }')
+  [ -n "$redis_pid" ] && redis_used=$(awk -v a="$(cpu_seconds "$redis_pid")" -v b="$redis_before" \
+    'BEGIN { printf ", redis-server %.1f", a - b }')
+  echo "CPU seconds during the ${duration} s: server $used$redis_used"
   kill "$server"; wait "$server" 2>/dev/null || true
   echo "server log lines: $(wc -l <"$work/$name.log")"
 }
 
+redis_pid=""
 if [ "$which" = sqlite ] || [ "$which" = all ]; then
   run_one sqlite "sqlite:$work/lb.sqlite"
 fi
 if [ "$which" = redis ] || [ "$which" = all ]; then
   redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no \
     --dir "$work" --logfile "$work/redis.log" &
-  pids+=("$!")
+  redis_pid=$!
+  pids+=("$redis_pid")
   wait_port "$redis_port"
   run_one redis "redis://127.0.0.1:$redis_port"
 fi

@@ -1,41 +1,66 @@
 // Request routing, field checks, rate limits and the JSON replies the game reads.
 #include "handler.h"
 
-#include <nlohmann/json.hpp>
-
 #include "query.h"
 
 namespace lb {
 
 namespace {
 
-using nlohmann::json;
-
-std::string Dump(const json& j) {
-  return j.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-json PlayersJson(const std::vector<Row>& rows) {
-  json players = json::array();
-  for (const Row& r : rows) {
-    players.push_back({{"player_name", r.name},
-                       {"score", r.score},
-                       {"avt", r.avt},
-                       {"rank", r.position},
-                       {"position", r.position}});
+// Appends `s` as a JSON string. Input is valid UTF-8 (checked on the way in), so only
+// quotes, backslashes and control characters need escapes.
+void AppendString(std::string& out, std::string_view s) {
+  static const char* hex = "0123456789abcdef";
+  out.push_back('"');
+  for (char ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out.push_back(hex[c >> 4]);
+          out.push_back(hex[c & 15]);
+        } else {
+          out.push_back(ch);
+        }
+    }
   }
-  return players;
+  out.push_back('"');
 }
 
-json RankJson(const Standing& s) {
-  return {{"score", s.score}, {"position", s.position}, {"avt", s.avt},
-          {"players", PlayersJson(s.rows)}};
+// The replies are small and of fixed shape, written straight into one string (keys in
+// alphabetical order).
+void AppendPlayers(std::string& out, const std::vector<Row>& rows) {
+  out += "[";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    if (i) out += ",";
+    out += "{\"avt\":" + std::to_string(r.avt) + ",\"player_name\":";
+    AppendString(out, r.name);
+    out += ",\"position\":" + std::to_string(r.position) + ",\"rank\":" +
+           std::to_string(r.position) + ",\"score\":" + std::to_string(r.score) + "}";
+  }
+  out += "]";
 }
 
-HttpReply Ok(json body) {
-  body["status"] = 200;
-  body["message"] = "ok";
-  return HttpReply{200, Dump(body), {}};
+void AppendRank(std::string& out, const Standing& s) {
+  out += "{\"avt\":" + std::to_string(s.avt) + ",\"players\":";
+  AppendPlayers(out, s.rows);
+  out += ",\"position\":" + std::to_string(s.position) + ",\"score\":" + std::to_string(s.score) + "}";
+}
+
+HttpReply Ok(std::string_view fields) {
+  std::string body = "{\"message\":\"ok\",";
+  body += fields;
+  body += "\"status\":200}";
+  return HttpReply{200, std::move(body), {}};
 }
 
 // The first missing one of `fields` (by name), or nullptr.
@@ -63,7 +88,10 @@ HttpReply TooMany(int seconds) {
 }  // namespace
 
 HttpReply ErrorReply(int status, std::string_view message) {
-  return HttpReply{status, Dump({{"status", status}, {"message", message}}), {}};
+  std::string body = "{\"message\":";
+  AppendString(body, message);
+  body += ",\"status\":" + std::to_string(status) + "}";
+  return HttpReply{status, std::move(body), {}};
 }
 
 void AddCorsHeaders(HttpReply& reply) {
@@ -143,18 +171,25 @@ HttpReply Handler::Route(const HttpRequest& req) const {
   switch (which) {
     case Path::SendScore:
       store_.Record(ReportOf(q), now);
-      return Ok(json::object());
+      return Ok("");
     case Path::ThreeTables: {
       auto t = store_.RecordAndReadAll(ReportOf(q), *q.take, now);
-      return Ok({{"ranks",
-                  {{"rankday", RankJson(t[0])},
-                   {"rankweek", RankJson(t[1])},
-                   {"rankall", RankJson(t[2])}}}});
+      std::string f = "\"ranks\":{\"rankall\":";
+      AppendRank(f, t[static_cast<int>(Table::All)]);
+      f += ",\"rankday\":";
+      AppendRank(f, t[static_cast<int>(Table::Day)]);
+      f += ",\"rankweek\":";
+      AppendRank(f, t[static_cast<int>(Table::Week)]);
+      f += "},";
+      return Ok(f);
     }
     case Path::MoreRank: {
       Standing s = store_.Read(*q.nameGame, *q.ime, static_cast<Table>(*q.type),
                                static_cast<int64_t>(*q.page) * *q.take, *q.take, now);
-      return Ok({{"players", PlayersJson(s.rows)}});
+      std::string f = "\"players\":";
+      AppendPlayers(f, s.rows);
+      f += ",";
+      return Ok(f);
     }
     case Path::None: break;
   }
