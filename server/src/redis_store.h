@@ -24,6 +24,8 @@ namespace lb {
 // Negated scores make ascending order best first, and Redis orders equal scores by member,
 // so the zero-padded sequence number puts the earlier raise first; ZRANK is then the
 // position minus one. Every request is one script call, so it is atomic and one round trip.
+// The process must ignore SIGPIPE (plorvane-server does): a write to a Redis that has gone
+// away would otherwise end it instead of failing the call with StoreError.
 class RedisStore final : public Store {
  public:
   struct Tcp {

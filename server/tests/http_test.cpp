@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "handler.h"
 #include "http_server.h"
 #include "rate_limit.h"
+#include "redis_store.h"
 #include "sqlite_store.h"
 #include "support.h"
 
@@ -34,13 +36,16 @@ using lbtest::SendRaw;
 
 const std::string B = "Zumbar2Kt0808";
 
-// A server on 127.0.0.1 and a free port, with a SQLite store in a temporary folder.
+// A server on 127.0.0.1 and a free port, with a SQLite store in a temporary folder or the
+// store `spec` names.
 struct Server {
-  explicit Server(int rateLimit = 0, std::chrono::milliseconds timeout = std::chrono::seconds(5))
+  explicit Server(int rateLimit = 0, std::chrono::milliseconds timeout = std::chrono::seconds(5),
+                  const std::string& spec = "")
       : clock(lbtest::Utc(2026, 12, 23, 12)),
-        store(dir.path() + "/lb.sqlite"),
+        store(spec.empty() ? std::make_unique<lb::SqliteStore>(dir.path() + "/lb.sqlite")
+                           : lb::OpenStore(spec, lbtest::TestRedis::UniquePrefix(), 2)),
         limiter(rateLimit),
-        handler(store, limiter, clock) {
+        handler(*store, limiter, clock) {
     lb::HttpOptions o;
     o.port = 0;
     o.threads = 2;
@@ -68,7 +73,7 @@ struct Server {
 
   lbtest::TempDir dir;
   lbtest::FakeClock clock;
-  lb::SqliteStore store;
+  std::unique_ptr<lb::Store> store;
   lb::RateLimiter limiter;
   lb::Handler handler;
   std::unique_ptr<lb::HttpServer> http;
@@ -87,8 +92,29 @@ std::vector<std::string> Keys(const json& j) {
   return k;
 }
 
-TEST(Http, ThreeTablesReplyHasTheKeysTheGameReads) {
-  Server s;
+// The paths the game reads, over both stores.
+class HttpStores : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    std::string spec;
+    if (std::string(GetParam()) == "Redis") {
+      redis_ = std::make_unique<lbtest::TestRedis>();
+      if (redis_->spec().empty()) GTEST_SKIP() << "redis-server is not installed";
+      spec = redis_->spec();
+    }
+    server_ = std::make_unique<Server>(0, std::chrono::seconds(5), spec);
+  }
+  void TearDown() override {
+    if (server_) {
+      if (auto* r = dynamic_cast<lb::RedisStore*>(server_->store.get())) r->Clear();
+    }
+  }
+  std::unique_ptr<lbtest::TestRedis> redis_;
+  std::unique_ptr<Server> server_;
+};
+
+TEST_P(HttpStores, ThreeTablesReplyHasTheKeysTheGameReads) {
+  Server& s = *server_;
   ASSERT_EQ(Get(s.port, "/send_score" + GameQuery("other", B, 500, "Top")).status, 200);
   auto r = Get(s.port, "/get_send_score_three_tab" + GameQuery("me", B, 120, "Player734"));
   ASSERT_EQ(r.status, 200) << r.body;
@@ -111,8 +137,8 @@ TEST(Http, ThreeTablesReplyHasTheKeysTheGameReads) {
   }
 }
 
-TEST(Http, LoadMorePagesAndAnEmptyPage) {
-  Server s;
+TEST_P(HttpStores, LoadMorePagesAndAnEmptyPage) {
+  Server& s = *server_;
   for (int i = 0; i < 15; ++i) {
     ASSERT_EQ(Get(s.port, "/send_score" + GameQuery("d" + std::to_string(i), B, 100 + i, "P" + std::to_string(i))).status, 200);
   }
@@ -133,8 +159,8 @@ TEST(Http, LoadMorePagesAndAnEmptyPage) {
   EXPECT_TRUE(Body(empty)["players"].empty());
 }
 
-TEST(Http, NamesRoundTripExactly) {
-  Server s;
+TEST_P(HttpStores, NamesRoundTripExactly) {
+  Server& s = *server_;
   const std::vector<std::string> names = {
       "Tom & Jerry", "a=b", "#1 hash", "  spaced  ", "Zoë Ångström", "😀 emoji", "עברית RTL",
       "quote \" backslash \\", "plus+sign", "100%"};
@@ -144,6 +170,26 @@ TEST(Http, NamesRoundTripExactly) {
   json j = Body(Get(s.port, "/get_more_rank" + GameQuery("n0", B, 0, "x", 50, 0, 2)));
   ASSERT_EQ(j["players"].size(), names.size());
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(j["players"][i]["player_name"], names[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HttpStores, ::testing::Values("Sqlite", "Redis"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string(p.param);
+                         });
+
+TEST(Http, AStoreThatStopsAnsweringGives503AndTheServerGoesOn) {
+  lbtest::TestRedis redis(/*own=*/true);
+  if (redis.spec().empty()) GTEST_SKIP() << "redis-server is not installed";
+  signal(SIGPIPE, SIG_IGN);  // as plorvane-server does: writes to a dead Redis must not kill us
+  Server s(0, std::chrono::seconds(5), redis.spec());
+  ASSERT_EQ(Get(s.port, "/send_score" + GameQuery("me", B, 5, "Me")).status, 200);
+  redis.Kill();
+  auto r = Get(s.port, "/get_send_score_three_tab" + GameQuery("me", B, 6, "Me"));
+  EXPECT_EQ(r.status, 503);
+  EXPECT_EQ(Body(r)["status"], 503);
+  // Input errors are still answered as such, and unknown paths too.
+  EXPECT_EQ(Get(s.port, "/send_score?score=x").status, 400);
+  EXPECT_EQ(Get(s.port, "/nope").status, 404);
 }
 
 TEST(Http, RefusedRequestsAnswer4xxAndChangeNothing) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <hiredis/hiredis.h>
+
 #include "periods.h"
 #include "redis_store.h"
 #include "sqlite_store.h"
@@ -293,6 +295,26 @@ TEST(RedisStore, TwoServersShareOneRedis) {
   EXPECT_EQ(s.position, 2);  // Yan reached 20 first, through the other server
   ASSERT_EQ(s.rows.size(), 2u);
   EXPECT_EQ(s.rows[0].name, "Yan");
+  static_cast<lb::RedisStore*>(a.get())->Clear();
+}
+
+TEST(RedisStore, ARedisThatForgotTheScriptIsSentItAgain) {
+  lbtest::TestRedis redis;
+  if (redis.spec().empty()) GTEST_SKIP() << "redis-server is not installed";
+  auto a = lb::OpenStore(redis.spec(), lbtest::TestRedis::UniquePrefix(), 1);
+  a->Record({B, "x", "Xena", 0, 10}, kWed);
+  // Flush the script cache behind the store's back, through a second connection.
+  if (redis.spec().rfind("redis+unix:", 0) != 0) GTEST_SKIP() << "needs a unix socket spec";
+  std::string sock = redis.spec().substr(std::string("redis+unix:").size());
+  timeval tv{1, 0};
+  redisContext* c = redisConnectUnixWithTimeout(sock.c_str(), tv);
+  ASSERT_TRUE(c && !c->err);
+  auto* reply = static_cast<redisReply*>(redisCommand(c, "SCRIPT FLUSH"));
+  ASSERT_NE(reply, nullptr);
+  freeReplyObject(reply);
+  redisFree(c);
+  a->Record({B, "x", "Xena", 0, 20}, kWed);
+  EXPECT_EQ(a->Read(B, "x", Table::All, 0, 1, kWed).score, 20);
   static_cast<lb::RedisStore*>(a.get())->Clear();
 }
 

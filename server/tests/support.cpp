@@ -66,8 +66,8 @@ std::string FindRedisServer() {
 
 }  // namespace
 
-TestRedis::TestRedis() {
-  if (const char* env = std::getenv("PLORVANE_TEST_REDIS"); env && env[0]) {
+TestRedis::TestRedis(bool own) {
+  if (const char* env = std::getenv("PLORVANE_TEST_REDIS"); !own && env && env[0]) {
     spec_ = env;
     return;
   }
@@ -97,11 +97,14 @@ TestRedis::TestRedis() {
   throw std::runtime_error("redis-server did not start");
 }
 
-TestRedis::~TestRedis() {
+TestRedis::~TestRedis() { Kill(); }
+
+void TestRedis::Kill() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
+    pid_ = -1;
   }
 }
 

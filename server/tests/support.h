@@ -41,11 +41,14 @@ lb::Millis Utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0,
 // at the end. Empty spec() when neither is available (redis-server not installed).
 class TestRedis {
  public:
-  TestRedis();
+  // `own`: always start a redis-server of our own (a test that stops it).
+  explicit TestRedis(bool own = false);
   ~TestRedis();
   const std::string& spec() const { return spec_; }
   // A key prefix no other test process uses.
   static std::string UniquePrefix();
+  // Stops our own redis-server (SIGKILL) now.
+  void Kill();
 
  private:
   std::unique_ptr<TempDir> dir_;
