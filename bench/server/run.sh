@@ -2,6 +2,8 @@
 # Load benchmark of the leaderboard server: three-table requests from wrk on loopback
 # against a board of N players, for each store. Bounded: DURATION seconds per store.
 #   bench/server/run.sh [sqlite|redis|all] [DURATION] [PLAYERS]
+# Environment: BENCH_CONNECTIONS (64), BENCH_THREADS (server threads, 4), BENCH_MAX_SCORE
+# (highest score sent, 4000; 0 for a load that never raises a score), BENCH_PORT, BENCH_REDIS_PORT.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 which=${1:-all}
@@ -47,7 +49,7 @@ run_one() {
   local before redis_before=""
   before=$(cpu_seconds "$server")
   [ -n "$redis_pid" ] && redis_before=$(cpu_seconds "$redis_pid")
-  BENCH_PLAYERS=$players wrk -t4 -c"$connections" -d"${duration}s" --latency \
+  BENCH_PLAYERS=$players BENCH_MAX_SCORE=${BENCH_MAX_SCORE:-4000} wrk -t4 -c"$connections" -d"${duration}s" --latency \
     -s bench/server/three_tab.lua "http://127.0.0.1:$port/"
   local used redis_used=""
   used=$(awk -v a="$(cpu_seconds "$server")" -v b="$before" 'BEGIN { printf "%.1f", a - b }')

@@ -1,6 +1,8 @@
--- wrk script: three-table requests from random players of the seeded board. Each player
--- sends a score around the one it was seeded with, so some requests raise a best score.
+-- wrk script: three-table requests from random players of the seeded board. Each sends a
+-- random score from 0 to BENCH_MAX_SCORE (default 4000; the seeded scores average 2000),
+-- so many requests raise a best score; BENCH_MAX_SCORE=0 gives a load that only reads.
 local players = tonumber(os.getenv("BENCH_PLAYERS") or "100000")
+local maxScore = tonumber(os.getenv("BENCH_MAX_SCORE") or "4000")
 local board = os.getenv("BENCH_BOARD") or "Zumbar2Kt0808"
 local counter = 0
 
@@ -15,7 +17,7 @@ end
 
 request = function()
   local id = math.random(0, players - 1)
-  local score = math.random(0, 4000)
+  local score = math.random(0, maxScore)
   local path = "/get_send_score_three_tab?ime=bench-" .. id .. "&name_game=" .. board ..
       "&mode_game=Zumbar2Kt0808&score=" .. score .. "&player_name=Player" .. id ..
       "&avt=0&take=10&page=0&type=0&around=4"

@@ -15,62 +15,80 @@ namespace {
 // ARGV: 1 ime, 2 "avt:name", 3 score, 4 "1" to record, 5 offset, 6 count,
 //       7/8/9 expiry in seconds of the day/week/all keys (0: none), 10 tables to read.
 // Returns { "avt:name" or nil, per table read: { score, position, rec1, score1, ... } }.
+// An m hash holds "best:member", so one HGET gives both. Every redis.call costs a few
+// microseconds, so the script makes as few as it can: the names of all pages in one HMGET.
 constexpr const char* kScript = R"lua(
 local ime = ARGV[1]
-local known = {}  -- per table read below: { member, stored score } when already fetched
+local known = {}  -- per table: { best, member } when already fetched
+local own
+local function split(v)
+  local sep = string.find(v, ':', 1, true)
+  return tonumber(string.sub(v, 1, sep - 1)), string.sub(v, sep + 1)
+end
 if ARGV[4] == '1' then
   local score = tonumber(ARGV[3])
   redis.call('HSET', KEYS[1], ime, ARGV[2])
+  own = ARGV[2]
   for t = 0, 2 do
     local z, m = KEYS[3 + 2 * t], KEYS[4 + 2 * t]
-    local member = redis.call('HGET', m, ime)
-    local stored = member and redis.call('ZSCORE', z, member)
-    if not stored or -tonumber(stored) < score then
+    local v = redis.call('HGET', m, ime)
+    local best, member
+    if v then best, member = split(v) end
+    if not best or best < score then
       if member then redis.call('ZREM', z, member) end
       member = string.format('%016d', redis.call('INCR', KEYS[2])) .. ime
       redis.call('ZADD', z, -score, member)
-      redis.call('HSET', m, ime, member)
-      stored = tostring(-score)
+      redis.call('HSET', m, ime, ARGV[3] .. ':' .. member)
+      best = score
       local ttl = tonumber(ARGV[7 + t])
       if ttl > 0 then
         redis.call('EXPIRE', z, ttl)
         redis.call('EXPIRE', m, ttl)
       end
     end
-    known[t] = { member, stored }
+    known[t] = { best, member }
   end
+else
+  own = redis.call('HGET', KEYS[1], ime)
 end
-local out = { redis.call('HGET', KEYS[1], ime) }
+local out = { own }
 local offset, count = tonumber(ARGV[5]), tonumber(ARGV[6])
+local imes = {}
 for i = 1, #ARGV[10] do
   local t = tonumber(string.sub(ARGV[10], i, i))
   local z, m = KEYS[3 + 2 * t], KEYS[4 + 2 * t]
-  local res = { 0, 0 }
-  local member, stored
+  local best, member
   if known[t] then
-    member, stored = known[t][1], known[t][2]
+    best, member = known[t][1], known[t][2]
   else
-    member = redis.call('HGET', m, ime)
-    stored = member and redis.call('ZSCORE', z, member)
+    local v = redis.call('HGET', m, ime)
+    if v then best, member = split(v) end
   end
-  if member and stored then
+  local res = { 0, 0 }
+  if member then
     local r = redis.call('ZRANK', z, member)
     if r then
-      res[1] = -tonumber(stored)
+      res[1] = best
       res[2] = r + 1
     end
   end
   local rows = redis.call('ZRANGE', z, offset, offset + count - 1, 'WITHSCORES')
-  local imes = {}
-  for j = 1, #rows, 2 do imes[#imes + 1] = string.sub(rows[j], 17) end
-  if #imes > 0 then
-    local recs = redis.call('HMGET', KEYS[1], unpack(imes))
-    for j = 1, #imes do
-      res[#res + 1] = recs[j]
-      res[#res + 1] = -tonumber(rows[2 * j])
-    end
+  for j = 1, #rows, 2 do
+    imes[#imes + 1] = string.sub(rows[j], 17)
+    res[#res + 1] = false  -- the player's "avt:name", filled in below
+    res[#res + 1] = -tonumber(rows[j + 1])
   end
   out[#out + 1] = res
+end
+if #imes > 0 then
+  local recs = redis.call('HMGET', KEYS[1], unpack(imes))
+  local k = 1
+  for i = 2, #out do
+    for j = 3, #out[i], 2 do
+      out[i][j] = recs[k]
+      k = k + 1
+    end
+  end
 end
 return out
 )lua";

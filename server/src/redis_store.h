@@ -18,7 +18,7 @@ namespace lb {
 //   P:{B}:names          hash  ime -> "avt:name"
 //   P:{B}:seq            counter that orders raises (who reached a score first)
 //   P:{B}:all:z          sorted set, score -best, member = 16-digit seq + ime
-//   P:{B}:all:m          hash  ime -> its member in all:z
+//   P:{B}:all:m          hash  ime -> "best:member" (its best, its member in all:z)
 //   P:{B}:day:N:z / :m   the same for UTC day N (expires 3 days after its last raise)
 //   P:{B}:week:N:z / :m  the same for week N (expires 15 days after its last raise)
 // Negated scores make ascending order best first, and Redis orders equal scores by member,

@@ -301,8 +301,10 @@ void SqliteStore::WaitCommitted(uint64_t ticket) {
     try {
       std::lock_guard db(dbMu_);
       WriteBatch(batch);
-    } catch (const StoreError& e) {
+    } catch (const std::exception& e) {
       error = e.what();
+    } catch (...) {
+      error = "sqlite: write failed";
     }
     q.lock();
     committing_ = false;
