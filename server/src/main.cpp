@@ -26,12 +26,12 @@ int main(int argc, char** argv) {
     std::fputs(lb::Usage(), stdout);
     return 0;
   }
-  std::string spec = options->store;
-  if (spec.empty()) {
+  std::string where = options->store;
+  if (where.empty()) {
     std::string path = lb::DefaultSqlitePath();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    spec = "sqlite:" + path;
+    where = "sqlite:" + path;
   }
 
   // Signals are taken by sigwait below; worker threads inherit the mask.
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<lb::Store> store;
   try {
-    store = lb::OpenStore(spec, "plorvane", options->threads);
+    store = lb::OpenStore(where, "plorvane", options->threads);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "plorvane-server: %s\n", e.what());
     return 2;
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                           ? "[" + options->listenAddress + "]"
                           : options->listenAddress;
   std::fprintf(stderr, "plorvane-server: listening on http://%s:%u/ with %s, %d threads\n",
-               shown.c_str(), server->Port(), spec.c_str(), options->threads);
+               shown.c_str(), server->Port(), where.c_str(), options->threads);
   std::fflush(stderr);
   int sig = 0;
   sigwait(&stop, &sig);

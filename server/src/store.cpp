@@ -13,23 +13,23 @@ std::array<Standing, 3> Store::RecordAndReadAll(const Report& r, int count, Mill
   return out;
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& spec, const std::string& redisPrefix,
+std::unique_ptr<Store> OpenStore(const std::string& where, const std::string& redisPrefix,
                                  int redisConnections) {
-  if (spec.rfind("sqlite:", 0) == 0) {
-    std::string path = spec.substr(7);
+  if (where.rfind("sqlite:", 0) == 0) {
+    std::string path = where.substr(7);
     if (path.empty()) throw std::invalid_argument("sqlite: needs a file path");
     return std::make_unique<SqliteStore>(path);
   }
-  if (spec.rfind("redis://", 0) == 0) {
-    std::string rest = spec.substr(8);
+  if (where.rfind("redis://", 0) == 0) {
+    std::string rest = where.substr(8);
     while (!rest.empty() && rest.back() == '/') rest.pop_back();
     std::string host, port = "6379";
     if (!rest.empty() && rest.front() == '[') {  // [v6]:port
       size_t close = rest.find(']');
-      if (close == std::string::npos) throw std::invalid_argument("bad address in " + spec);
+      if (close == std::string::npos) throw std::invalid_argument("bad address in " + where);
       host = rest.substr(1, close - 1);
       if (close + 1 < rest.size()) {
-        if (rest[close + 1] != ':') throw std::invalid_argument("bad address in " + spec);
+        if (rest[close + 1] != ':') throw std::invalid_argument("bad address in " + where);
         port = rest.substr(close + 2);
       }
     } else {
@@ -40,17 +40,17 @@ std::unique_ptr<Store> OpenStore(const std::string& spec, const std::string& red
     if (host.empty()) throw std::invalid_argument("redis:// needs a host");
     if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
         std::stoi(port) < 1 || std::stoi(port) > 65535) {
-      throw std::invalid_argument("bad port in " + spec);
+      throw std::invalid_argument("bad port in " + where);
     }
     return std::make_unique<RedisStore>(RedisStore::Tcp{host, std::stoi(port)}, redisPrefix,
                                         redisConnections);
   }
-  if (spec.rfind("redis+unix:", 0) == 0) {
-    std::string path = spec.substr(11);
+  if (where.rfind("redis+unix:", 0) == 0) {
+    std::string path = where.substr(11);
     if (path.empty()) throw std::invalid_argument("redis+unix: needs a socket path");
     return std::make_unique<RedisStore>(RedisStore::Unix{path}, redisPrefix, redisConnections);
   }
-  throw std::invalid_argument("unknown store " + spec +
+  throw std::invalid_argument("unknown store " + where +
                               " (use sqlite:PATH or redis://HOST:PORT)");
 }
 

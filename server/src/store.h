@@ -67,10 +67,10 @@ class Store {
   virtual std::array<Standing, 3> RecordAndReadAll(const Report& r, int count, Millis now);
 };
 
-// Opens the store named by `spec`: "sqlite:PATH", "redis://HOST:PORT" or
+// Opens the store named by `where`: "sqlite:PATH", "redis://HOST:PORT" or
 // "redis+unix:SOCKET" (keys under `redisPrefix`). Throws StoreError when it cannot be
-// opened or reached, std::invalid_argument when `spec` is not of these forms.
-std::unique_ptr<Store> OpenStore(const std::string& spec, const std::string& redisPrefix,
+// opened or reached, std::invalid_argument when `where` is not of these forms.
+std::unique_ptr<Store> OpenStore(const std::string& where, const std::string& redisPrefix,
                                  int redisConnections);
 
 }  // namespace lb

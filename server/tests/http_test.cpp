@@ -37,13 +37,13 @@ using lbtest::SendRaw;
 const std::string B = "Zumbar2Kt0808";
 
 // A server on 127.0.0.1 and a free port, with a SQLite store in a temporary folder or the
-// store `spec` names.
+// store that `where` names.
 struct Server {
   explicit Server(int rateLimit = 0, std::chrono::milliseconds timeout = std::chrono::seconds(5),
-                  const std::string& spec = "")
+                  const std::string& where = "")
       : clock(lbtest::Utc(2026, 12, 23, 12)),
-        store(spec.empty() ? std::make_unique<lb::SqliteStore>(dir.path() + "/lb.sqlite")
-                           : lb::OpenStore(spec, lbtest::TestRedis::UniquePrefix(), 2)),
+        store(where.empty() ? std::make_unique<lb::SqliteStore>(dir.path() + "/lb.sqlite")
+                           : lb::OpenStore(where, lbtest::TestRedis::UniquePrefix(), 2)),
         limiter(rateLimit),
         handler(*store, limiter, clock) {
     lb::HttpOptions o;
@@ -96,13 +96,13 @@ std::vector<std::string> Keys(const json& j) {
 class HttpStores : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    std::string spec;
+    std::string where;
     if (std::string(GetParam()) == "Redis") {
       redis_ = std::make_unique<lbtest::TestRedis>();
-      if (redis_->spec().empty()) GTEST_SKIP() << "redis-server is not installed";
-      spec = redis_->spec();
+      if (redis_->where().empty()) GTEST_SKIP() << "redis-server is not installed";
+      where = redis_->where();
     }
-    server_ = std::make_unique<Server>(0, std::chrono::seconds(5), spec);
+    server_ = std::make_unique<Server>(0, std::chrono::seconds(5), where);
   }
   void TearDown() override {
     if (server_) {
@@ -179,9 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Stores, HttpStores, ::testing::Values("Sqlite", "Redis"
 
 TEST(Http, AStoreThatStopsAnsweringGives503AndTheServerGoesOn) {
   lbtest::TestRedis redis(/*own=*/true);
-  if (redis.spec().empty()) GTEST_SKIP() << "redis-server is not installed";
+  if (redis.where().empty()) GTEST_SKIP() << "redis-server is not installed";
   signal(SIGPIPE, SIG_IGN);  // as plorvane-server does: writes to a dead Redis must not kill us
-  Server s(0, std::chrono::seconds(5), redis.spec());
+  Server s(0, std::chrono::seconds(5), redis.where());
   ASSERT_EQ(Get(s.port, "/send_score" + GameQuery("me", B, 5, "Me")).status, 200);
   redis.Kill();
   auto r = Get(s.port, "/get_send_score_three_tab" + GameQuery("me", B, 6, "Me"));

@@ -159,8 +159,8 @@ class StoreCases : public ::testing::TestWithParam<Kind> {
       store_ = std::make_unique<lb::SqliteStore>(dir_.path() + "/lb.sqlite");
     } else {
       redis_ = std::make_unique<lbtest::TestRedis>();
-      if (redis_->spec().empty()) GTEST_SKIP() << "redis-server is not installed";
-      store_ = lb::OpenStore(redis_->spec(), lbtest::TestRedis::UniquePrefix(), 2);
+      if (redis_->where().empty()) GTEST_SKIP() << "redis-server is not installed";
+      store_ = lb::OpenStore(redis_->where(), lbtest::TestRedis::UniquePrefix(), 2);
     }
   }
   void TearDown() override {
@@ -284,10 +284,10 @@ TEST(SqliteStore, ASecondProcessOnTheSameFileIsRefused) {
 
 TEST(RedisStore, TwoServersShareOneRedis) {
   lbtest::TestRedis redis;
-  if (redis.spec().empty()) GTEST_SKIP() << "redis-server is not installed";
+  if (redis.where().empty()) GTEST_SKIP() << "redis-server is not installed";
   std::string prefix = lbtest::TestRedis::UniquePrefix();
-  auto a = lb::OpenStore(redis.spec(), prefix, 1);
-  auto b = lb::OpenStore(redis.spec(), prefix, 1);
+  auto a = lb::OpenStore(redis.where(), prefix, 1);
+  auto b = lb::OpenStore(redis.where(), prefix, 1);
   a->Record({B, "x", "Xena", 0, 10}, kWed);
   b->Record({B, "y", "Yan", 0, 20}, kWed);
   a->Record({B, "x", "Xena", 0, 20}, kWed);
@@ -300,12 +300,12 @@ TEST(RedisStore, TwoServersShareOneRedis) {
 
 TEST(RedisStore, ARedisThatForgotTheScriptIsSentItAgain) {
   lbtest::TestRedis redis;
-  if (redis.spec().empty()) GTEST_SKIP() << "redis-server is not installed";
-  auto a = lb::OpenStore(redis.spec(), lbtest::TestRedis::UniquePrefix(), 1);
+  if (redis.where().empty()) GTEST_SKIP() << "redis-server is not installed";
+  auto a = lb::OpenStore(redis.where(), lbtest::TestRedis::UniquePrefix(), 1);
   a->Record({B, "x", "Xena", 0, 10}, kWed);
   // Flush the script cache behind the store's back, through a second connection.
-  if (redis.spec().rfind("redis+unix:", 0) != 0) GTEST_SKIP() << "needs a unix socket spec";
-  std::string sock = redis.spec().substr(std::string("redis+unix:").size());
+  if (redis.where().rfind("redis+unix:", 0) != 0) GTEST_SKIP() << "needs Redis on a unix socket";
+  std::string sock = redis.where().substr(std::string("redis+unix:").size());
   timeval tv{1, 0};
   redisContext* c = redisConnectUnixWithTimeout(sock.c_str(), tv);
   ASSERT_TRUE(c && !c->err);

@@ -68,7 +68,7 @@ std::string FindRedisServer() {
 
 TestRedis::TestRedis(bool own) {
   if (const char* env = std::getenv("PLORVANE_TEST_REDIS"); !own && env && env[0]) {
-    spec_ = env;
+    where_ = env;
     return;
   }
   std::string bin = FindRedisServer();
@@ -89,7 +89,7 @@ TestRedis::TestRedis(bool own) {
   }
   for (int i = 0; i < 500; ++i) {
     if (access(sock.c_str(), F_OK) == 0 && Pings(sock)) {
-      spec_ = "redis+unix:" + sock;
+      where_ = "redis+unix:" + sock;
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -36,15 +36,15 @@ class FakeClock final : public lb::Clock {
 // Milliseconds since the epoch of a UTC date and time.
 lb::Millis Utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0, int ms = 0);
 
-// A Redis for the test: the one named by $PLORVANE_TEST_REDIS (a store spec such as
+// A Redis for the test: the one named by $PLORVANE_TEST_REDIS (a store address such as
 // redis+unix:/tmp/x/redis.sock), else a redis-server of our own on a unix socket, stopped
-// at the end. Empty spec() when neither is available (redis-server not installed).
+// at the end. Empty where() when neither is available (redis-server not installed).
 class TestRedis {
  public:
   // `own`: always start a redis-server of our own (a test that stops it).
   explicit TestRedis(bool own = false);
   ~TestRedis();
-  const std::string& spec() const { return spec_; }
+  const std::string& where() const { return where_; }
   // A key prefix no other test process uses.
   static std::string UniquePrefix();
   // Stops our own redis-server (SIGKILL) now.
@@ -52,7 +52,7 @@ class TestRedis {
 
  private:
   std::unique_ptr<TempDir> dir_;
-  std::string spec_;
+  std::string where_;
   int pid_ = -1;
 };
 
