@@ -310,13 +310,14 @@ void SqliteStore::WaitCommitted(uint64_t ticket) {
     committing_ = false;
     committed_ = to;
     if (!error.empty()) {
-      failedFrom_ = from;
-      failedTo_ = to;
-      failure_ = error;
+      failures_.push_back({from, to, error});
+      if (failures_.size() > 64) failures_.pop_front();
     }
     committedCv_.notify_all();
   }
-  if (ticket >= failedFrom_ && ticket <= failedTo_) throw StoreError(failure_);
+  for (const Failure& f : failures_) {
+    if (ticket >= f.from && ticket <= f.to) throw StoreError(f.what);
+  }
 }
 
 void SqliteStore::WriteBatch(const std::vector<Write>& batch) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -103,8 +104,11 @@ class SqliteStore final : public Store {
   std::vector<Write> pending_;
   uint64_t enqueued_ = 0, committed_ = 0;
   bool committing_ = false;
-  uint64_t failedFrom_ = 1, failedTo_ = 0;  // tickets of the last batch that failed
-  std::string failure_;
+  struct Failure {
+    uint64_t from, to;  // tickets of a batch that did not commit
+    std::string what;
+  };
+  std::deque<Failure> failures_;  // the latest few
 };
 
 }  // namespace lb
