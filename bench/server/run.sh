@@ -14,7 +14,7 @@ connections=${BENCH_CONNECTIONS:-64}
 port=${BENCH_PORT:-18181}
 redis_port=${BENCH_REDIS_PORT:-16379}
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target plorvane-server plorvane_server_seed >/dev/null
 work=$(mktemp -d)
 pids=()

@@ -63,7 +63,7 @@ struct Server {
       for (int t = 0; t < 3; ++t) {
         for (int page = 0; page < 3; ++page) {
           auto r = Get(port, "/get_more_rank?ime=x&name_game=" + board + "&take=50&page=" +
-                                 std::to_string(page) + "&type=" + std::to_string(t));
+                                 std::to_string(page) + lbtest::Num("&type=", t));
           out += std::to_string(r.status) + r.body + "\n";
         }
       }
@@ -140,7 +140,7 @@ TEST_P(HttpStores, ThreeTablesReplyHasTheKeysTheGameReads) {
 TEST_P(HttpStores, LoadMorePagesAndAnEmptyPage) {
   Server& s = *server_;
   for (int i = 0; i < 15; ++i) {
-    ASSERT_EQ(Get(s.port, "/send_score" + GameQuery("d" + std::to_string(i), B, 100 + i, "P" + std::to_string(i))).status, 200);
+    ASSERT_EQ(Get(s.port, "/send_score" + GameQuery(lbtest::Num("d", i), B, 100 + i, lbtest::Num("P", i))).status, 200);
   }
   auto first = Body(Get(s.port, "/get_send_score_three_tab" + GameQuery("d0", B, 100, "P0")));
   ASSERT_EQ(first["ranks"]["rankday"]["players"].size(), 10u);
@@ -165,7 +165,7 @@ TEST_P(HttpStores, NamesRoundTripExactly) {
       "Tom & Jerry", "a=b", "#1 hash", "  spaced  ", "Zoë Ångström", "😀 emoji", "עברית RTL",
       "quote \" backslash \\", "plus+sign", "100%"};
   for (size_t i = 0; i < names.size(); ++i) {
-    ASSERT_EQ(Get(s.port, "/send_score" + GameQuery("n" + std::to_string(i), B, 1000 - static_cast<int>(i), names[i])).status, 200);
+    ASSERT_EQ(Get(s.port, "/send_score" + GameQuery(lbtest::Num("n", i), B, 1000 - static_cast<int>(i), names[i])).status, 200);
   }
   json j = Body(Get(s.port, "/get_more_rank" + GameQuery("n0", B, 0, "x", 50, 0, 2)));
   ASSERT_EQ(j["players"].size(), names.size());
@@ -313,7 +313,7 @@ TEST(Http, RateLimitPerDeviceAndPerAddress) {
   EXPECT_EQ(send("dev1", "127.0.0.3").status, 429);
   EXPECT_EQ(send("dev3", "127.0.0.3").status, 200);
   // The loopback address gets no exemption.
-  for (int i = 0; i < 3; ++i) send("dev" + std::to_string(10 + i), "127.0.0.1");
+  for (int i = 0; i < 3; ++i) send(lbtest::Num("dev", 10 + i), "127.0.0.1");
   EXPECT_EQ(send("dev20", "127.0.0.1").status, 429);
   // A minute later both budgets are back.
   s.clock.Advance(60'000);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "query.h"
+#include "support.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(Query, UnknownAndEmptyPartsAreIgnored) {
   EXPECT_EQ(*r.query.score, 5);
   EXPECT_FALSE(r.query.ime.has_value());
   std::string many;
-  for (int i = 0; i < 40; ++i) many += "x" + std::to_string(i) + "=1&";
+  for (int i = 0; i < 40; ++i) many += lbtest::Num("x", i) + "=1&";
   EXPECT_FALSE(lb::ParseQuery(many).ok());
 }
 

@@ -98,10 +98,10 @@ std::vector<Case> Cases() {
   {
     Case c{"pages: offset and count, a short last page, an empty page past the end", {}};
     for (int i = 1; i <= 25; ++i) {
-      c.steps.push_back(Rec(kWed + i, B, "p" + std::to_string(i), "P" + std::to_string(i), i));
+      c.steps.push_back(Rec(kWed + i, B, lbtest::Num("p", i), lbtest::Num("P", i), i));
     }
     std::vector<std::pair<std::string, int64_t>> second;
-    for (int s = 15; s >= 6; --s) second.push_back({"P" + std::to_string(s), s});
+    for (int s = 15; s >= 6; --s) second.push_back({lbtest::Num("P", s), s});
     c.steps.push_back(Page(kWed + 100, B, Table::Week, 10, 10, second));
     c.steps.push_back(Page(kWed + 100, B, Table::All, 20, 10,
                            {{"P5", 5}, {"P4", 4}, {"P3", 3}, {"P2", 2}, {"P1", 1}}));
@@ -171,7 +171,7 @@ class StoreCases : public ::testing::TestWithParam<Kind> {
     SCOPED_TRACE(c.name);
     int n = 0;
     for (const Step& s : c.steps) {
-      SCOPED_TRACE("step " + std::to_string(n++));
+      SCOPED_TRACE(lbtest::Num("step ", n++));
       std::string board = s.board + suffix;
       if (s.score >= 0) {
         store_->Record(lb::Report{board, s.ime, s.name, 0, s.score}, s.at);
@@ -201,12 +201,12 @@ class StoreCases : public ::testing::TestWithParam<Kind> {
 
 TEST_P(StoreCases, TableOfCases) {
   auto cases = Cases();
-  for (size_t i = 0; i < cases.size(); ++i) Run(cases[i], "_" + std::to_string(i));
+  for (size_t i = 0; i < cases.size(); ++i) Run(cases[i], lbtest::Num("_", i));
 }
 
 TEST_P(StoreCases, RecordAndReadAllMatchesSeparateReads) {
   const std::string b = B;
-  for (int i = 0; i < 30; ++i) store_->Record({b, "d" + std::to_string(i), "N" + std::to_string(i), i % 3, i * 7 % 31}, kWed);
+  for (int i = 0; i < 30; ++i) store_->Record({b, lbtest::Num("d", i), lbtest::Num("N", i), i % 3, i * 7 % 31}, kWed);
   auto all = store_->RecordAndReadAll({b, "me", "Me", 4, 12}, 10, kWed);
   for (int t = 0; t < 3; ++t) {
     lb::Standing one = store_->Read(b, "me", static_cast<Table>(t), 0, 10, kWed);
@@ -236,7 +236,7 @@ TEST_P(StoreCases, ConcurrentReportsKeepOneEntryPerPlayer) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 50; ++i) {
-        store_->Record({B, "p" + std::to_string(i), "P", 0, t * 100 + i}, kWed);
+        store_->Record({B, lbtest::Num("p", i), "P", 0, t * 100 + i}, kWed);
       }
     });
   }

@@ -111,7 +111,7 @@ void TestRedis::Kill() {
 std::string TestRedis::UniquePrefix() {
   static std::atomic<int> n{0};
   std::random_device rd;
-  return "t" + std::to_string(getpid()) + "x" + std::to_string(rd() % 100000) + "n" +
+  return lbtest::Num("t", getpid()) + lbtest::Num("x", rd() % 100000) + "n" +
          std::to_string(n++);
 }
 
@@ -191,7 +191,7 @@ std::string GameQuery(const std::string& ime, const std::string& board, int64_t 
                       const std::string& name, int take, int page, int type) {
   return "?ime=" + Escape(ime) + "&name_game=" + board + "&mode_game=Zumbar2Kt0808&score=" +
          std::to_string(score) + "&player_name=" + Escape(name) + "&avt=0&take=" +
-         std::to_string(take) + "&page=" + std::to_string(page) + "&type=" +
+         std::to_string(take) + lbtest::Num("&page=", page) + "&type=" +
          std::to_string(type) + "&around=4";
 }
 

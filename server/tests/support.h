@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "periods.h"
 #include "store.h"
@@ -68,6 +69,14 @@ HttpResult SendRaw(int port, const std::string& raw, const std::string& source =
 
 // GET `target` with Connection: close.
 HttpResult Get(int port, const std::string& target, const std::string& source = "127.0.0.1");
+
+// `prefix` followed by `n` in decimal. (Built by appending: g++ 12 at -O3 sees a false
+// overlap in "literal" + std::string and warns.)
+inline std::string Num(std::string_view prefix, long long n) {
+  std::string s(prefix);
+  s += std::to_string(n);
+  return s;
+}
 
 // Percent-encodes every byte but A-Z a-z 0-9 - . _ ~, as a URL query value.
 std::string Escape(const std::string& s);
