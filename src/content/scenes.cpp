@@ -13,9 +13,12 @@
 #include "content/pieces.h"
 #include "content/popups.h"
 #include "engine/engine.h"
+#include "engine/hit.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
 #include "modes/bomb.h"
+#include "modes/button_rotate.h"
+#include "modes/star.h"
 #include "play/block.h"
 #include "play/manager.h"
 #include "screens/game_over.h"
@@ -67,6 +70,43 @@ const Pictures& Art() {
 
 const char* const kTitles[6] = {"Classic 8X8", "Game Time", "Classic 10X10", "Bomb Mode", "Rotate Mode", "Block Sudoku"};
 const eng::Color kGold = eng::Color::Bytes(255, 214, 140);
+
+// ---- Rotate Mode: the star pool, and the rotate button with its gauge, symbol and count,
+// placed on the point the collected stars fly to (left of the tray, whose slots make room).
+eng::Object* BuildRotateMode() {
+  eng::Object* stars = eng::CreateObject("PoolsStar");
+  auto* pool = stars->AddComponent<PoolsStar>();
+  eng::Object* star = SpriteObject("Star", stars, art::Star(), {0.64f, 0.64f}, {0, 0, 0});
+  star->localScale = {0, 0, 0};  // grows onto its cell when placed
+  star->AddComponent<StarController>();
+  star->SetActive(false);
+  pool->starTemplate = star;
+
+  // Shown by the controller in Rotate Mode only.
+  eng::Object* boardRotate = eng::CreateObject("BoardRotate");
+  boardRotate->SetActive(false);
+  eng::Object* button = eng::CreateObject("ButtonRotate", boardRotate);
+  button->localPosition = {StarController::TARGET.x, StarController::TARGET.y, -1.f};
+  button->tag = "buttonRotate";
+  button->AddComponent<eng::Collider2D>()->size = {1.12f, 1.12f};
+  // The well holds the gauge at 1 unit wide; drawn at 0.9 it fits beside the tray's left slot.
+  eng::Object* well = eng::CreateObject("Well", button);
+  well->localScale = {0.9f, 0.9f, 0.9f};
+  SpriteObject("Back", well, art::RotateWell(), {1.f, 1.f}, {0, 0, 0.02f});
+  eng::Object* gauge = SpriteObject("Load", well, art::RotateGauge(), {1.f, 0.f}, {0, 0, 0.01f});
+  SpriteObject("Frame", well, art::RotateFrame(), {1.24f, 1.24f}, {0, 0, 0});
+  eng::Object* symbol = SpriteObject("Symbol", button, art::RotateSymbol(), {0.74f, 0.74f}, {0, 0, -0.01f});
+  eng::Object* badge = SpriteObject("Badge", button, art::CountBadge(), {0.42f, 0.42f}, {0.44f, 0.44f, -0.02f});
+  eng::TextLabel* count = WorldText("Count", badge, "0", 0.3f, {0, -0.01f, -0.01f}, eng::Color::White());
+  count->sortingOrder = 1;
+  WorldText("Caption", button, "ROTATE", 0.2f, {0, -0.7f, 0}, kGold);
+  auto* b = button->AddComponent<ButtonRotate>();
+  b->txtCountRotate = count;
+  b->yinyangAnimation = symbol;
+  b->yinyangLoad = gauge->GetComponent<eng::Sprite>();
+  return boardRotate;
+}
+// ---- end of Rotate Mode
 
 void BuildGamePlay() {
   eng::E().camera.background = eng::Color::Bytes(14, 28, 41);
@@ -156,7 +196,7 @@ void BuildGamePlay() {
 
   eng::Object* templates = eng::CreateObject("PieceTemplates");
   templates->SetActive(false);
-  pieces::PieceArt pieceArt{art::BlockFace(), art::SuggestMarker(), art::Sparkle()};
+  pieces::PieceArt pieceArt{art::BlockFace(), art::RotateMarker(), art::Star()};
   std::vector<Block*> catalogue = pieces::CreatePieceTemplates(templates, pieceArt);
 
   // The end label, shown over the board when the game ends.
@@ -180,6 +220,8 @@ void BuildGamePlay() {
   blackImage->color = eng::Color(0, 0, 0, 1);
   blackImage->raycastTarget = false;
 
+  eng::Object* boardRotate = BuildRotateMode();
+
   BuildPlayScreens();
 
   // The controller last: its start-up relies on the board's timer starting first.
@@ -189,6 +231,7 @@ void BuildGamePlay() {
   m->board = frame;
   m->bot = tray;
   m->shadownBot = trayShadow;
+  m->boardRotate = boardRotate;
   m->sprBGBoardGame = backSprite;
   m->spriteEnd = end->GetComponent<eng::Sprite>();
   m->blackOut = blackImage;
