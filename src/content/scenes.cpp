@@ -2,6 +2,7 @@
 #include "content/scenes.h"
 
 #include <array>
+#include <cmath>
 
 #include "board/cells.h"
 #include "board/data.h"
@@ -313,9 +314,11 @@ std::optional<eng::Vec2> DropPoint(const Block& b) {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       if (!b.CheckAbilitiInMatrixBlock(i, j)) continue;
-      // Held, the piece sits 2.6 above the finger at scale 1.11, unturned; its anchor square
-      // keeps its offset from the piece's origin.
-      const eng::Vec3 local = b.trans[0]->localPosition;
+      // Held, the piece sits 2.6 above the finger at scale 1.11, turned as it is in the tray;
+      // its anchor square keeps its (turned) offset from the piece's origin.
+      const eng::Vec3 l = b.trans[0]->localPosition;
+      const float a = b.zRotation * 3.14159265f / 180.f, c = std::cos(a), s = std::sin(a);
+      const eng::Vec3 local{l.x * c - l.y * s, l.x * s + l.y * c, 0};
       const eng::Vec3 cell = Data::MatrixToPos(i, j);
       const eng::Vec3 finger{cell.x - local.x * Data::SCALE_MOVE, cell.y - local.y * Data::SCALE_MOVE - Block::LIFT, 0};
       return eng::E().camera.WorldToScreenPoint(finger);
