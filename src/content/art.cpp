@@ -354,17 +354,18 @@ eng::TexturePtr Draw(int n, const char* name, Fn f) {
 }  // namespace
 
 eng::TexturePtr Star() {
+  // Light on the honey blocks it sits on: a cream face, a dark edge and a soft dark shadow.
   static eng::TexturePtr t = Draw(128, "star", [](float x, float y, Rgb& c, float& a) {
     const float px = 128 / 2.f;  // pixels per unit
-    const float d = StarDistance(x / 0.9f, y / 0.9f - 0.02f, 0.45f) * 0.9f * px;
-    const float glow = Smooth(px * 0.35f, 0.f, d) * 0.45f;
+    const float d = StarDistance(x / 0.88f, y / 0.88f - 0.03f, 0.46f) * 0.88f * px;
+    const float shadow = StarDistance(x / 0.88f - 0.03f, y / 0.88f + 0.04f, 0.46f) * 0.88f * px;
     const float cover = Clamp01(0.5f - d);
-    // Lit from the top left, a bright centre, a dark amber edge.
-    Rgb face = Mix(Hex(0xffe680), Hex(0xf2a11c), Clamp01(0.5f - 0.5f * (y * 0.8f - x * 0.3f)));
-    face = Mix(face, Hex(0xfffbe0), Smooth(0.45f, 0.f, Len(x + 0.08f, y - 0.12f)) * 0.8f);
-    face = Mix(face, Hex(0x8a4b0c), Smooth(3.f, 0.f, -d) * 0.9f);
-    c = Mix(Hex(0xffd56b), face, cover);
-    a = Clamp01(cover + glow * (1 - cover));
+    const float shade = Smooth(px * 0.14f, -px * 0.02f, shadow) * 0.55f;
+    Rgb face = Mix(Hex(0xfffdf2), Hex(0xffd84a), Clamp01(0.45f - 0.55f * (y * 0.8f - x * 0.3f)));
+    face = Mix(face, Hex(0xffffff), Smooth(0.4f, 0.f, Len(x + 0.1f, y - 0.14f)) * 0.7f);
+    face = Mix(face, Hex(0x5a2a0c), Smooth(5.f, 1.f, -d));
+    c = cover > 0 ? face : Hex(0x3a1c08);
+    a = Clamp01(cover + shade * (1 - cover));
   });
   return t;
 }

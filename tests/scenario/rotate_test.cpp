@@ -156,6 +156,7 @@ TEST_F(RotateTest, SixCollectedStarsMakeOneChargeAndTheGaugeStaysFullForOneSecon
   EXPECT_EQ(Game::Filled(), 0);
   // The burst: each star rises 1 to 2 above its cell and 0.8 to one side, in front of the board.
   game.Seconds(0.7f);
+  Shot("rotate-stars-flying");
   const std::vector<StarController*> flying = Stars();
   ASSERT_EQ(flying.size(), 6u);
   for (size_t k = 0; k < flying.size(); ++k) {
