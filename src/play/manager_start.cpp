@@ -262,12 +262,7 @@ void Manager::ResetGame(bool isNow) {
     if (Cells::instance) Cells::instance->ResetEffect();
     BlocksIn();
     if (Data::IsTime()) port::TimeCount::Any().SetActive(true, 120.f);
-    if (Data::IsRotate()) {
-      // Stars of the cleared board still in flight belong to the game just left: they must
-      // not charge the new one.
-      port::PoolsStar::Any().PoolObject();
-      port::ButtonRotate::Any().ResetRotate();
-    }
+    if (Data::IsRotate()) port::ButtonRotate::Any().ResetRotate();
   };
   if (isNow) {
     finish();

@@ -423,6 +423,41 @@ TEST_F(RotateTest, AStarSpinsWhileTheHeldPieceWouldClearItsLineAndRestsWhenItWou
   for (int s = 1; s < 3; ++s) EXPECT_TRUE(game.Piece(s)->RotateMarkerShown());
 }
 
+TEST_F(RotateTest, AHintWhileTheStarStillGrowsLeavesItFullSize) {
+  ASSERT_TRUE(game.Start(12));
+  Game::SetBoard({"", "", "", "", "", "", "", "###.###."});
+  Tray({kSingle, kSingle, kSingle});
+  Block* piece = game.Piece(0);
+  PutStar(0, 3);  // it grows onto its cell over 0.5 s
+  StarController* star = Stars()[0];
+  game.Down(Game::Screen(piece->trans[0]->Position()));
+  game.Frames(8);
+  game.Move(Game::FingerFor(*piece, 0, 7));
+  ASSERT_TRUE(star->isShake);
+  ASSERT_LT(star->gameObject->localScale.x, 0.99f * Data::scaleBlockTypeGame) << "still growing";
+  game.Move(Game::FingerFor(*piece, 5, 5));
+  EXPECT_FALSE(star->isShake);
+  game.Seconds(0.6f);
+  EXPECT_NEAR(star->gameObject->localScale.x, Data::scaleBlockTypeGame, 1e-4f);
+  game.Up(Game::FingerFor(*piece, 5, 5));
+}
+
+TEST_F(RotateTest, ThePauseMenuRestartStartsWithoutChargesOrStars) {
+  ASSERT_TRUE(game.Start(12));
+  Button().SetData(2, 3);
+  Game::SetBoard({"", "", "", "", "", "", "", "######.."});
+  for (int j = 0; j < 6; ++j) PutStar(0, j);  // enough for a charge once they arrive
+  game.Seconds(0.6f);
+  Manager::instance->ResetButton();
+  game.Seconds(2.5f);
+  EXPECT_TRUE(Stars().empty());
+  EXPECT_EQ(Data::countRotate, 0);
+  EXPECT_EQ(Label(), "0");
+  EXPECT_EQ(Button().curentLoad, 0);
+  EXPECT_EQ(Gauge(), 0.f);
+  EXPECT_EQ(Manager::instance->blocks.size(), 3u);
+}
+
 TEST_F(RotateTest, HalfOfTheDealtPiecesCarryAStar) {
   ASSERT_TRUE(game.Start(12));
   Manager* m = Manager::instance.get();
