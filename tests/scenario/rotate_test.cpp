@@ -32,7 +32,12 @@ int Heard(const std::string& name) {
 
 class RotateTest : public ::testing::Test {
  protected:
-  void TearDown() override { game.Stop(); }
+  // Adverts a test puts in the slot live on its stack: the slot is emptied before the game stops
+  // (stopping pauses the game, which tells the adverts).
+  void TearDown() override {
+    port::AdsController::instance.Clear();
+    game.Stop();
+  }
 
   // With PLORVANE_SHOTS set, saves the current frame there as name.png.
   void Shot(const std::string& name) {
@@ -358,7 +363,6 @@ TEST_F(RotateTest, TheContinueOfferHidesTheStarsUntilItCloses) {
   SaveMe::instance->ButtonOK();
   game.Seconds(0.5f);  // the closing pulse
   for (StarController* s : Stars()) EXPECT_TRUE(s->gameObject->ActiveSelf());
-  port::AdsController::instance.Clear();
 }
 
 TEST_F(RotateTest, AGameSavedWithTwoChargesAndFourPointsComesBackSpinningAtFourSixths) {
