@@ -302,9 +302,21 @@ void DescribeState(nlohmann::json& out) {
     const eng::Vec2 at = cam.WorldToScreenPoint(b->gameObject->Position());
     piece["screen"] = {at.x, at.y};
     if (auto drop = DropPoint(*b)) piece["drop"] = {drop->x, drop->y};
+    piece["turn"] = b->zRotation;
+    piece["armed"] = b->RotateMarkerShown();
     tray.push_back(piece);
   }
   out["tray"] = tray;
+  // Rotate Mode: the charges, the load, the stars on the board and where to press the button.
+  if (Data::IsRotate() && ButtonRotate::instance) {
+    nlohmann::json rotate;
+    rotate["charges"] = Data::countRotate;
+    rotate["load"] = ButtonRotate::instance->curentLoad;
+    rotate["stars"] = PoolsStar::instance ? PoolsStar::instance->pooledObjects.size() : 0;
+    const eng::Vec2 at = cam.WorldToScreenPoint(ButtonRotate::instance->gameObject->Position());
+    rotate["button"] = {at.x, at.y};
+    out["rotate"] = rotate;
+  }
 }
 
 std::optional<eng::Vec2> DropPoint(const Block& b) {
