@@ -224,6 +224,24 @@ TEST_F(RotateTest, PointsBeyondSixInOneCallAreLost) {
   EXPECT_EQ(Button().curentLoad, 0);
 }
 
+TEST_F(RotateTest, AFurtherChargeKeepsTheOneSpinAndTheLastChargeStopsIt) {
+  ASSERT_TRUE(game.Start(12));
+  eng::Object* symbol = Button().yinyangAnimation.get();
+  Button().SetCountRotate(+1);
+  ASSERT_TRUE(eng::tween::IsTweening(symbol));
+  const size_t running = eng::tween::Count();
+  Button().SetCountRotate(+1);
+  EXPECT_EQ(eng::tween::Count(), running) << "no second spin";
+  EXPECT_EQ(Label(), "2");
+  game.Seconds(0.3f);
+  Button().SetCountRotate(-2);
+  EXPECT_EQ(Label(), "0");
+  EXPECT_FALSE(eng::tween::IsTweening(symbol));
+  EXPECT_EQ(symbol->localEuler.z, 0.f);
+  Button().SetCountRotate(-1);
+  EXPECT_EQ(Data::countRotate, 0) << "never below 0";
+}
+
 TEST_F(RotateTest, WithoutAChargeThePressChangesNothing) {
   ASSERT_TRUE(game.Start(12));
   Tray({kLine4, kLine4, kLine4});
