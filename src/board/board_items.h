@@ -104,15 +104,23 @@ class StarController : public eng::Behaviour {
   virtual void SetInvisible(float delta) = 0;
 };
 
-// The keeper of live stars, in creation order.
-class PoolsStar : public eng::Port<PoolsStar> {
+// The keeper of live stars, in creation order; a later pool replaces an earlier one.
+class PoolsStar : public eng::Port<PoolsStar, eng::Claimant, eng::Claim::Latest> {
  public:
-  // Every live star, oldest first.
+  // Every live star, oldest first (a star in flight stays listed until it arrives).
   std::vector<eng::CompRef<StarController>> pooledObjects;
   // A new star under the pool, appended to pooledObjects; none without a pool.
   virtual StarController* GetStar() { return nullptr; }
   // Shakes the star on cell (i, j) while isShake (a dragged piece would clear it), else idles it.
   virtual void Effect(int /*i*/, int /*j*/, bool /*isShake*/) {}
+  // Shows or hides every star (the continue offer hides them while it is open).
+  virtual void SetActive(bool isActive) {
+    for (const eng::CompRef<StarController>& s : pooledObjects)
+      if (s) s->gameObject->SetActive(isActive);
+  }
+  // Destroys every star, its animations stopped without completing, and empties the list
+  // (game over).
+  virtual void PoolObject() {}
 };
 
 // The pop-ups thrown up from the cleared lines.

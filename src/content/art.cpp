@@ -350,3 +350,192 @@ eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint
 }
 
 }  // namespace content::art
+
+// ---------------------------------------------------------------- Rotate Mode
+
+namespace content::art {
+
+namespace {
+
+using namespace content::paint;
+
+// Exact signed distance to a simple polygon (even-odd rule), in the caller's units.
+template <size_t N>
+float PolygonDistance(float px, float py, const float (&v)[N][2]) {
+  float d = 1e9f, s = 1;
+  for (size_t i = 0, j = N - 1; i < N; j = i++) {
+    const float ex = v[j][0] - v[i][0], ey = v[j][1] - v[i][1];
+    const float wx = px - v[i][0], wy = py - v[i][1];
+    const float h = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+    d = std::min(d, Len(wx - ex * h, wy - ey * h));
+    const bool c1 = py >= v[i][1], c2 = py < v[j][1], c3 = ex * wy > ey * wx;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * d;
+}
+
+// A five-pointed star of outer radius 1 (y up), signed distance in the same units.
+float StarDistance(float x, float y, float inner) {
+  float v[10][2];
+  for (int k = 0; k < 10; ++k) {
+    const float a = 1.5707963f + 3.14159265f * static_cast<float>(k) / 5.f;
+    const float r = k % 2 == 0 ? 1.f : inner;
+    v[k][0] = std::cos(a) * r;
+    v[k][1] = std::sin(a) * r;
+  }
+  return PolygonDistance(x, y, v);
+}
+
+// Two arrows on a circle of radius R (y up), each an arc with a head at its clockwise end;
+// thickness t. Signed distance in the same units.
+float ArrowsDistance(float x, float y, float R, float t) {
+  constexpr float kPi = 3.14159265f;
+  float d = 1e9f;
+  for (int k = 0; k < 2; ++k) {
+    // Arc from a0 (tail) clockwise to a1 (head base): clockwise is decreasing angle.
+    const float a0 = kPi * 0.92f + k * kPi, a1 = kPi * 0.22f + k * kPi;
+    float a = std::atan2(y, x);
+    // Angle measured clockwise from the tail, in [0, 2 pi).
+    float along = std::fmod(a0 - a + 4 * kPi, 2 * kPi);
+    const float span = a0 - a1;
+    const float r = Len(x, y);
+    if (along <= span) {
+      d = std::min(d, std::fabs(r - R) - t);
+    } else {
+      for (float e : {a0, a1}) d = std::min(d, Len(x - R * std::cos(e), y - R * std::sin(e)) - t);
+    }
+    // The head: a triangle at a1 pointing clockwise along the circle.
+    const float cx = R * std::cos(a1), cy = R * std::sin(a1);
+    const float tx = std::sin(a1), ty = -std::cos(a1);  // clockwise tangent
+    const float nx = std::cos(a1), ny = std::sin(a1);   // outward normal
+    const float w = t * 2.3f, len = t * 3.0f;
+    const float tri[3][2] = {{cx + nx * w, cy + ny * w}, {cx + tx * len, cy + ty * len}, {cx - nx * w, cy - ny * w}};
+    d = std::min(d, PolygonDistance(x, y, tri));
+  }
+  return d;
+}
+
+// Draws f(x, y) -> (colour, alpha) over an n x n picture in units where the picture spans -1..1.
+template <class Fn>
+eng::TexturePtr Draw(int n, const char* name, Fn f) {
+  auto t = eng::MakeTexture(n, n, name);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = (x + 0.5f) / n * 2 - 1, py = -((y + 0.5f) / n * 2 - 1);
+      Rgb c{0, 0, 0};
+      float a = 0;
+      f(px, py, c, a);
+      if (a > 0) Put(*t, x, y, c, a);
+    }
+  return t;
+}
+
+}  // namespace
+
+eng::TexturePtr Star() {
+  // Light on the honey blocks it sits on: a cream face, a dark edge and a soft dark shadow.
+  static eng::TexturePtr t = Draw(128, "star", [](float x, float y, Rgb& c, float& a) {
+    const float px = 128 / 2.f;  // pixels per unit
+    const float d = StarDistance(x / 0.88f, y / 0.88f - 0.03f, 0.46f) * 0.88f * px;
+    const float shadow = StarDistance(x / 0.88f - 0.03f, y / 0.88f + 0.04f, 0.46f) * 0.88f * px;
+    const float cover = Clamp01(0.5f - d);
+    const float shade = Smooth(px * 0.14f, -px * 0.02f, shadow) * 0.55f;
+    Rgb face = Mix(Hex(0xfffdf2), Hex(0xffd84a), Clamp01(0.45f - 0.55f * (y * 0.8f - x * 0.3f)));
+    face = Mix(face, Hex(0xffffff), Smooth(0.4f, 0.f, Len(x + 0.1f, y - 0.14f)) * 0.7f);
+    face = Mix(face, Hex(0x5a2a0c), Smooth(5.f, 1.f, -d));
+    c = cover > 0 ? face : Hex(0x3a1c08);
+    a = Clamp01(cover + shade * (1 - cover));
+  });
+  return t;
+}
+
+eng::TexturePtr RotateMarker() {
+  static eng::TexturePtr t = Draw(128, "rotate-marker", [](float x, float y, Rgb& c, float& a) {
+    const float px = 128 / 2.f;
+    const float d = ArrowsDistance(x, y, 0.8f, 0.07f) * px;
+    const float glow = Smooth(px * 0.16f, 0.f, d) * 0.55f;
+    const float cover = Clamp01(0.5f - d);
+    c = Mix(Hex(0xffd56b), Hex(0xffffff), cover);
+    a = Clamp01(cover + glow * (1 - cover)) * 0.95f;
+  });
+  return t;
+}
+
+eng::TexturePtr RotateWell() {
+  static eng::TexturePtr t = Draw(128, "rotate-well", [](float x, float y, Rgb& c, float& a) {
+    const float px = 128 / 2.f;
+    const float d = RoundBox(x, y, 1.f, 1.f, 0.3f) * px + 1.5f;
+    a = Clamp01(0.5f - d);
+    c = Mix(Hex(0x0d2430), Hex(0x1d4756), Clamp01(0.5f + 0.5f * y));
+  });
+  return t;
+}
+
+eng::TexturePtr RotateGauge() {
+  static eng::TexturePtr t = [] {
+    const int w = 32, h = 8;
+    auto tex = eng::MakeTexture(w, h, "rotate-gauge");
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float fx = (x + 0.5f) / w;
+        // Rounder in the middle, deeper at the sides.
+        Rgb c = Mix(Hex(0xf08a24), Hex(0xffd266), std::sin(fx * 3.14159265f));
+        Put(*tex, x, y, c, 1.f);
+      }
+    return tex;
+  }();
+  return t;
+}
+
+eng::TexturePtr RotateFrame() {
+  static eng::TexturePtr t = Draw(160, "rotate-frame", [](float x, float y, Rgb& c, float& a) {
+    const float px = 160 / 2.f;
+    const float open = 1.f / 1.24f;  // the opening's half width in picture units
+    const float outer = RoundBox(x, y, 1.f, 1.f, 0.36f) * px + 1.5f;
+    const float hole = RoundBox(x, y, open, open, 0.24f) * px;
+    const float d = std::max(outer, -hole);
+    const float cover = Clamp01(0.5f - d);
+    if (cover <= 0) return;
+    const float inner = -d;
+    const float bevel = px * 0.06f;
+    Rgb face = Mix(Hex(0xffd266), Hex(0xf08a24), Smooth(0.9f, -0.9f, y));
+    const float k = Clamp01(1 - inner / bevel);
+    const bool outerEdge = outer > -hole;
+    const float light = Clamp01(0.5f + 0.5f * (y * 0.8f - x * 0.4f) * (outerEdge ? 1.f : -1.f));
+    face = Mix(face, Mix(Hex(0xa9531a), Hex(0xfff1b8), light), k * 0.85f);
+    face = Mix(face, Hex(0x4a240c), Smooth(2.5f, 0.f, inner) * 0.9f);
+    c = face;
+    a = cover;
+  });
+  return t;
+}
+
+eng::TexturePtr RotateSymbol() {
+  static eng::TexturePtr t = Draw(128, "rotate-symbol", [](float x, float y, Rgb& c, float& a) {
+    const float px = 128 / 2.f;
+    const float d = ArrowsDistance(x, y, 0.62f, 0.13f) * px;
+    const float edge = d - px * 0.06f;  // the dark edge around the arrows
+    const float cover = Clamp01(0.5f - edge);
+    if (cover <= 0) return;
+    c = Mix(Hex(0x3a1c08), Mix(Hex(0xfff4de), Hex(0xffffff), Clamp01(0.5f + y * 0.5f)), Clamp01(0.5f - d));
+    a = cover;
+  });
+  return t;
+}
+
+eng::TexturePtr CountBadge() {
+  static eng::TexturePtr t = Draw(64, "count-badge", [](float x, float y, Rgb& c, float& a) {
+    const float px = 64 / 2.f;
+    const float d = (Len(x, y) - 1.f) * px + 1.5f;
+    const float cover = Clamp01(0.5f - d);
+    if (cover <= 0) return;
+    Rgb face = Mix(Hex(0x2f6a78), Hex(0x163847), Smooth(0.9f, -0.9f, y));
+    face = Mix(face, Hex(0xffd266), Smooth(px * 0.16f, px * 0.1f, -d));
+    face = Mix(face, Hex(0x4a240c), Smooth(2.f, 0.f, -d) * 0.9f);
+    c = face;
+    a = cover;
+  });
+  return t;
+}
+
+}  // namespace content::art

@@ -43,3 +43,25 @@ eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t
 eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
 
 }  // namespace content::art
+
+// --- Rotate Mode
+
+namespace content::art {
+
+// The star a piece carries and leaves on its cell: a golden five-pointed star with a soft glow.
+eng::TexturePtr Star();
+// The marker over a turnable piece: a ring of two arrows turning clockwise.
+eng::TexturePtr RotateMarker();
+// The rotate button's well: a dark rounded square behind the gauge.
+eng::TexturePtr RotateWell();
+// The rotate button's gauge fill: honey, shaded across only, so any drawn height looks right.
+eng::TexturePtr RotateGauge();
+// The rotate button's frame: a honey bevelled rim around a rounded opening. The picture spans
+// 1.24 of the opening's width (the opening is 1 x 1 when the picture is drawn 1.24 x 1.24).
+eng::TexturePtr RotateFrame();
+// The rotate button's symbol: two bold arrows chasing each other round, light with a dark edge.
+eng::TexturePtr RotateSymbol();
+// A round badge behind the charge count: dark teal with a honey rim.
+eng::TexturePtr CountBadge();
+
+}  // namespace content::art

@@ -125,7 +125,7 @@ std::vector<Block*> CreatePieceTemplates(eng::Object* parent, const PieceArt& ar
       eng::Object* star = eng::CreateObject("Star", root);
       star->localPosition = {0.f, 0.f, -0.1f};
       star->AddComponent<eng::Sprite>()->picture = art.starMarker;
-      star->GetComponent<eng::Sprite>()->size = {0.6f, 0.6f};
+      star->GetComponent<eng::Sprite>()->size = {0.8f, 0.8f};
       star->SetActive(false);
       block->starObject = star;
     }

@@ -2,6 +2,7 @@
 #include "content/scenes.h"
 
 #include <array>
+#include <cmath>
 
 #include "board/cells.h"
 #include "board/data.h"
@@ -13,11 +14,14 @@
 #include "content/pieces.h"
 #include "content/popups.h"
 #include "engine/engine.h"
+#include "engine/hit.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
 #include "modes/bomb.h"
 #include "modes/time_add.h"
 #include "modes/time_count.h"
+#include "modes/button_rotate.h"
+#include "modes/star.h"
 #include "play/block.h"
 #include "play/manager.h"
 #include "screens/game_over.h"
@@ -109,6 +113,43 @@ void BuildGameTime() {
   frame->SetActive(false);
 }
 // ---- end Game Time
+
+// ---- Rotate Mode: the star pool, and the rotate button with its gauge, symbol and count,
+// placed on the point the collected stars fly to (left of the tray, whose slots make room).
+eng::Object* BuildRotateMode() {
+  eng::Object* stars = eng::CreateObject("PoolsStar");
+  auto* pool = stars->AddComponent<PoolsStar>();
+  eng::Object* star = SpriteObject("Star", stars, art::Star(), {0.64f, 0.64f}, {0, 0, 0});
+  star->localScale = {0, 0, 0};  // grows onto its cell when placed
+  star->AddComponent<StarController>();
+  star->SetActive(false);
+  pool->starTemplate = star;
+
+  // Shown by the controller in Rotate Mode only.
+  eng::Object* boardRotate = eng::CreateObject("BoardRotate");
+  boardRotate->SetActive(false);
+  eng::Object* button = eng::CreateObject("ButtonRotate", boardRotate);
+  button->localPosition = {StarController::TARGET.x, StarController::TARGET.y, -1.f};
+  button->tag = "buttonRotate";
+  button->AddComponent<eng::Collider2D>()->size = {1.12f, 1.12f};
+  // The well holds the gauge at 1 unit wide; drawn at 0.9 it fits beside the tray's left slot.
+  eng::Object* well = eng::CreateObject("Well", button);
+  well->localScale = {0.9f, 0.9f, 0.9f};
+  SpriteObject("Back", well, art::RotateWell(), {1.f, 1.f}, {0, 0, 0.02f});
+  eng::Object* gauge = SpriteObject("Load", well, art::RotateGauge(), {1.f, 0.f}, {0, 0, 0.01f});
+  SpriteObject("Frame", well, art::RotateFrame(), {1.24f, 1.24f}, {0, 0, 0});
+  eng::Object* symbol = SpriteObject("Symbol", button, art::RotateSymbol(), {0.74f, 0.74f}, {0, 0, -0.01f});
+  eng::Object* badge = SpriteObject("Badge", button, art::CountBadge(), {0.42f, 0.42f}, {0.44f, 0.44f, -0.02f});
+  eng::TextLabel* count = WorldText("Count", badge, "0", 0.3f, {0, -0.01f, -0.01f}, eng::Color::White());
+  count->sortingOrder = 1;
+  WorldText("Caption", button, "ROTATE", 0.2f, {0, -0.7f, 0}, kGold);
+  auto* b = button->AddComponent<ButtonRotate>();
+  b->txtCountRotate = count;
+  b->yinyangAnimation = symbol;
+  b->yinyangLoad = gauge->GetComponent<eng::Sprite>();
+  return boardRotate;
+}
+// ---- end of Rotate Mode
 
 void BuildGamePlay() {
   eng::E().camera.background = eng::Color::Bytes(14, 28, 41);
@@ -203,7 +244,7 @@ void BuildGamePlay() {
 
   eng::Object* templates = eng::CreateObject("PieceTemplates");
   templates->SetActive(false);
-  pieces::PieceArt pieceArt{art::BlockFace(), art::SuggestMarker(), art::Sparkle()};
+  pieces::PieceArt pieceArt{art::BlockFace(), art::RotateMarker(), art::Star()};
   std::vector<Block*> catalogue = pieces::CreatePieceTemplates(templates, pieceArt);
 
   // The end label, shown over the board when the game ends.
@@ -227,6 +268,8 @@ void BuildGamePlay() {
   blackImage->color = eng::Color(0, 0, 0, 1);
   blackImage->raycastTarget = false;
 
+  eng::Object* boardRotate = BuildRotateMode();
+
   BuildPlayScreens();
 
   // The controller last: its start-up relies on the board's timer starting first.
@@ -236,6 +279,7 @@ void BuildGamePlay() {
   m->board = frame;
   m->bot = tray;
   m->shadownBot = trayShadow;
+  m->boardRotate = boardRotate;
   m->sprBGBoardGame = backSprite;
   m->spriteEnd = end->GetComponent<eng::Sprite>();
   m->blackOut = blackImage;
@@ -308,9 +352,21 @@ void DescribeState(nlohmann::json& out) {
     const eng::Vec2 at = cam.WorldToScreenPoint(b->gameObject->Position());
     piece["screen"] = {at.x, at.y};
     if (auto drop = DropPoint(*b)) piece["drop"] = {drop->x, drop->y};
+    piece["turn"] = b->zRotation;
+    piece["armed"] = b->RotateMarkerShown();
     tray.push_back(piece);
   }
   out["tray"] = tray;
+  // Rotate Mode: the charges, the load, the stars on the board and where to press the button.
+  if (Data::IsRotate() && ButtonRotate::instance) {
+    nlohmann::json rotate;
+    rotate["charges"] = Data::countRotate;
+    rotate["load"] = ButtonRotate::instance->curentLoad;
+    rotate["stars"] = PoolsStar::instance ? PoolsStar::instance->pooledObjects.size() : 0;
+    const eng::Vec2 at = cam.WorldToScreenPoint(ButtonRotate::instance->gameObject->Position());
+    rotate["button"] = {at.x, at.y};
+    out["rotate"] = rotate;
+  }
 }
 
 std::optional<eng::Vec2> DropPoint(const Block& b) {
@@ -320,9 +376,11 @@ std::optional<eng::Vec2> DropPoint(const Block& b) {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       if (!b.CheckAbilitiInMatrixBlock(i, j)) continue;
-      // Held, the piece sits 2.6 above the finger at scale 1.11, unturned; its anchor square
-      // keeps its offset from the piece's origin.
-      const eng::Vec3 local = b.trans[0]->localPosition;
+      // Held, the piece sits 2.6 above the finger at scale 1.11, turned as it is in the tray;
+      // its anchor square keeps its (turned) offset from the piece's origin.
+      const eng::Vec3 l = b.trans[0]->localPosition;
+      const float a = b.zRotation * 3.14159265f / 180.f, c = std::cos(a), s = std::sin(a);
+      const eng::Vec3 local{l.x * c - l.y * s, l.x * s + l.y * c, 0};
       const eng::Vec3 cell = Data::MatrixToPos(i, j);
       const eng::Vec3 finger{cell.x - local.x * Data::SCALE_MOVE, cell.y - local.y * Data::SCALE_MOVE - Block::LIFT, 0};
       return eng::E().camera.WorldToScreenPoint(finger);

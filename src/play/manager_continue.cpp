@@ -165,7 +165,7 @@ void Manager::GameOverFunction() {
   port::GameOver::Any().ResetScore();
   StoreBestAndDropSnapshot(bestScore);
   if (Cells::instance) Cells::instance->GameOverEffect();
-  // Stars: the star pool offers no remove-all yet; its stars are left to the scene's end.
+  port::PoolsStar::Any().PoolObject();
   port::PoolsBomb::Any().PoolObject();
   port::PoolAddTime::Any().PoolObject();
   if (PoolsCellShadown::instance) PoolsCellShadown::instance->PoolObject();

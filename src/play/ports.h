@@ -102,6 +102,8 @@ class ButtonRotate : public eng::Port<ButtonRotate> {
   virtual int GetCountLoad() const { return 0; }
   // Adds delta rotation charges (a piece's turn takes one: -1).
   virtual void SetCountRotate(int /*delta*/) {}
+  // Adds per star points to the load; six make a charge.
+  virtual void SetLoad(int /*per*/) {}
 };
 
 // The Game Time clock.

@@ -9,18 +9,6 @@
 #include "play/manager.h"
 #include "services/sound.h"
 
-namespace {
-
-// Hides or shows every star on the Rotate Mode board.
-void SetStarsActive(bool active) {
-  port::PoolsStar* pool = port::PoolsStar::instance.get();
-  if (!pool) return;
-  for (auto& star : pool->pooledObjects)
-    if (star) star->gameObject->SetActive(active);
-}
-
-}  // namespace
-
 void SaveMe::Update() {
   if (!isActive || !cube) return;
   const float d = 100.f * eng::E().clock.deltaTime;
@@ -39,7 +27,7 @@ void SaveMe::Pulse(std::function<void()> done) {
 
 void SaveMe::Show(int /*score*/) {
   if (Data::IsTime()) port::TimeCount::Any().PauseTime(true);
-  if (Data::IsRotate()) SetStarsActive(false);
+  if (Data::IsRotate()) port::PoolsStar::Any().SetActive(false);
   if (MusicManager::instance) {
     MusicManager::instance->Pause();
     MusicManager::instance->PlaySave(1.f);
@@ -64,7 +52,7 @@ void SaveMe::Hide() {
   Pulse([this] {
     if (imageShadow) imageShadow->gameObject->SetActive(false);
     if (Frame) Frame->gameObject->SetActive(false);
-    if (Data::IsRotate()) SetStarsActive(true);
+    if (Data::IsRotate()) port::PoolsStar::Any().SetActive(true);
   });
   Data::idPopup = 0;
 }

@@ -12,6 +12,8 @@
 #include "modes/bomb.h"
 #include "modes/time_add.h"
 #include "modes/time_count.h"
+#include "modes/button_rotate.h"
+#include "modes/star.h"
 #include "support/scenario.h"
 
 namespace {
@@ -74,7 +76,39 @@ std::string State(int moves) {
         s += std::to_string(t->Count());
       }
   }
+  // Rotate Mode: the charges, the load and each star's cell (other modes add nothing).
+  if (Data::IsRotate() && ButtonRotate::instance) {
+    s += " charges ";
+    s += std::to_string(Data::countRotate);
+    s += " load ";
+    s += std::to_string(ButtonRotate::instance->curentLoad);
+    for (auto& st : PoolsStar::instance->pooledObjects)
+      if (st) {
+        s += " star ";
+        s += std::to_string(st->IStar());
+        s += ',';
+        s += std::to_string(st->JStar());
+      }
+  }
   return s;
+}
+
+// Rotate Mode: with a charge, presses the rotate button and turns the tray's pieces, slot by
+// slot, a quarter turn per tap, until one of them fits somewhere; false when none does.
+bool TurnUntilAPieceFits(Game& game) {
+  if (!Data::IsRotate() || Data::countRotate < 1 || !ButtonRotate::instance) return false;
+  game.Tap(Game::Screen(ButtonRotate::instance->gameObject->Position()));
+  game.Frames(2);
+  int slot = 0, i = 0, j = 0;
+  for (int s = 0; s < 3; ++s)
+    for (int turn = 0; turn < 3; ++turn) {
+      Block* b = game.Piece(s);
+      if (!b) break;
+      game.Tap(Game::Screen(b->trans[0]->Position()));
+      game.Seconds(0.4f);
+      if (NextMove(slot, i, j)) return true;
+    }
+  return false;
 }
 
 uint64_t Fnv1a(const std::string& s) {
@@ -101,7 +135,7 @@ TEST_P(GoldenTest, ASeededBotGameEndsInTheSameState) {
   int played = 0;
   for (; played < c.moves && !Data::isGameOver; ++played) {
     int slot = 0, i = 0, j = 0;
-    if (!NextMove(slot, i, j)) break;
+    if (!NextMove(slot, i, j) && !(TurnUntilAPieceFits(game) && NextMove(slot, i, j))) break;
     game.Drag(slot, i, j, 0.7f);
   }
   const std::string state = State(played);
@@ -121,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, GoldenTest,
                                            Case{13, 7, 40, "cb541ccb5595fa95"},
                                            Case{11, 7, 60, "5a5182c8cd64af42"},
                                            // Mid-game, with the clock running and an item on the board.
-                                           Case{9, 7, 40, "64aa106a99fe9d15"}),
+                                           Case{9, 7, 40, "64aa106a99fe9d15"}, Case{12, 2, 80, "1193d2e3e5d70961"}),
                          [](const ::testing::TestParamInfo<Case>& p) { return "Mode" + std::to_string(p.param.mode); });
 
 }  // namespace

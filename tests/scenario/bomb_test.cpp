@@ -34,7 +34,12 @@ struct ReadyAdverts : port::AdsController {
 
 class BombTest : public ::testing::Test {
  protected:
-  void TearDown() override { game.Stop(); }
+  // The adverts a test puts in the slot live on its stack: the slot is emptied before the game
+  // stops (stopping pauses the game, which tells the adverts).
+  void TearDown() override {
+    port::AdsController::instance.Clear();
+    game.Stop();
+  }
 
   // With PLORVANE_SHOTS set, saves the current frame there as name.png.
   void Shot(const std::string& name) {

@@ -2,6 +2,7 @@
 // touches aimed at tray slots and board cells, on the stepped clock.
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -98,7 +99,10 @@ class Game {
 
   // The finger point at which the held piece's anchor square lies over cell (i, j).
   static eng::Vec2 FingerFor(const Block& b, int i, int j) {
-    const eng::Vec3 local = b.trans[0]->localPosition;
+    const eng::Vec3 l = b.trans[0]->localPosition;
+    // A turned piece carries its anchor square round with it.
+    const float a = b.zRotation * 3.14159265f / 180.f, c = std::cos(a), s = std::sin(a);
+    const eng::Vec3 local{l.x * c - l.y * s, l.x * s + l.y * c, 0};
     const eng::Vec3 cell = Data::MatrixToPos(i, j);
     return Screen({cell.x - local.x * Data::SCALE_MOVE, cell.y - local.y * Data::SCALE_MOVE - Block::LIFT, 0});
   }
