@@ -343,25 +343,34 @@ static eng::TexturePtr DrawPlaque(int w, int h) {
   return t;
 }
 
+// The cup's shape at pixel (x, y) of an n x n picture: cup units (radius about 1, y up) and
+// the signed distances, in cup units, to its gold (bowl, rim, handles, stem) and its foot.
+struct CupPoint {
+  float px, py, unit, gold, base;
+};
+static CupPoint CupAt(int n, int x, int y) {
+  const float half = n / 2.f, unit = half - 1.5f;
+  const float px = (x + 0.5f - half) / unit, py = -(y + 0.5f - half) / unit;
+  // The bowl: the lower half of an ellipse under a rim.
+  const float ex = px / 0.46f, ey = (py - 0.5f) / 0.62f;
+  float bowl = (Len(ex, ey) - 1.f) * 0.46f;
+  bowl = std::max(bowl, py - 0.52f);
+  const float rim = RoundBox(px, py - 0.54f, 0.52f, 0.06f, 0.04f);
+  const float handleR = Len(std::fabs(px) - 0.44f, py - 0.3f);
+  float handle = std::fabs(handleR - 0.17f) - 0.05f;
+  handle = std::max(handle, 0.4f - std::fabs(px));
+  const float stem = std::min(Polygon(px, py, {{-0.07f, 0.f}, {0.07f, 0.f}, {0.12f, -0.4f}, {-0.12f, -0.4f}}),
+                              Len(px, py + 0.12f) - 0.09f);
+  return {px, py, unit, std::min({bowl, rim, handle, stem}), RoundBox(px, py + 0.52f, 0.34f, 0.12f, 0.04f)};
+}
+
 static eng::TexturePtr DrawCup(int n) {
   auto t = eng::MakeTexture(n, n, "cup");
-  const float half = n / 2.f, unit = half - 1.5f;
   const Rgb goldLight = Hex(0xfff0b0), gold = Hex(0xffc23d), goldDark = Hex(0xb8701a), outline = Hex(0x5a2a0c);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const float px = (x + 0.5f - half) / unit, py = -(y + 0.5f - half) / unit;
-      // The bowl: the lower half of an ellipse under a rim.
-      const float ex = px / 0.46f, ey = (py - 0.5f) / 0.62f;
-      float bowl = (Len(ex, ey) - 1.f) * 0.46f;
-      bowl = std::max(bowl, py - 0.52f);
-      const float rim = RoundBox(px, py - 0.54f, 0.52f, 0.06f, 0.04f);
-      const float handleR = Len(std::fabs(px) - 0.44f, py - 0.3f);
-      float handle = std::fabs(handleR - 0.17f) - 0.05f;
-      handle = std::max(handle, 0.4f - std::fabs(px));
-      const float stem = std::min(Polygon(px, py, {{-0.07f, 0.f}, {0.07f, 0.f}, {0.12f, -0.4f}, {-0.12f, -0.4f}}),
-                                  Len(px, py + 0.12f) - 0.09f);
-      const float gold_d = std::min({bowl, rim, handle, stem});
-      const float base = RoundBox(px, py + 0.52f, 0.34f, 0.12f, 0.04f);
+      const CupPoint cp = CupAt(n, x, y);
+      const float px = cp.px, py = cp.py, unit = cp.unit, gold_d = cp.gold, base = cp.base;
       const float all = std::min(gold_d, base) * unit;
       const float cover = Clamp01(0.5f - all);
       if (cover <= 0) continue;
@@ -402,20 +411,10 @@ static eng::TexturePtr DrawSpark(int n) {
   return t;
 }
 
-// The cup's coverage at pixel (x, y) of an n x n picture, as DrawCup draws it.
+// The cup's gold coverage at pixel (x, y) of an n x n picture (the wooden foot left out).
 static float CupCoverage(int n, int x, int y) {
-  const float half = n / 2.f, unit = half - 1.5f;
-  const float px = (x + 0.5f - half) / unit, py = -(y + 0.5f - half) / unit;
-  const float ex = px / 0.46f, ey = (py - 0.5f) / 0.62f;
-  float bowl = (Len(ex, ey) - 1.f) * 0.46f;
-  bowl = std::max(bowl, py - 0.52f);
-  const float rim = RoundBox(px, py - 0.54f, 0.52f, 0.06f, 0.04f);
-  const float handleR = Len(std::fabs(px) - 0.44f, py - 0.3f);
-  float handle = std::fabs(handleR - 0.17f) - 0.05f;
-  handle = std::max(handle, 0.4f - std::fabs(px));
-  const float stem = std::min(Polygon(px, py, {{-0.07f, 0.f}, {0.07f, 0.f}, {0.12f, -0.4f}, {-0.12f, -0.4f}}),
-                              Len(px, py + 0.12f) - 0.09f);
-  return Clamp01(0.5f - std::min({bowl, rim, handle, stem}) * unit);  // the gold only, not the wooden foot
+  const CupPoint cp = CupAt(n, x, y);
+  return Clamp01(0.5f - cp.gold * cp.unit);
 }
 
 static eng::TexturePtr DrawCupSheen(int n, eng::Vec2 centre, float flashHalf) {

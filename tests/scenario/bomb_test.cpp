@@ -21,12 +21,6 @@ using scenario::Game;
 
 constexpr int kSingle = 0;
 
-int Heard(const std::string& name) {
-  int k = 0;
-  for (auto& [n, v] : SoundCalls::All()) k += n == name;
-  return k;
-}
-
 // A video is always ready: the continue offer would open if the game let it.
 struct ReadyAdverts : port::AdsController {
   bool IsLoadedReward() override { return true; }
@@ -39,14 +33,6 @@ class BombTest : public ::testing::Test {
   void TearDown() override {
     port::AdsController::instance.Clear();
     game.Stop();
-  }
-
-  // With PLORVANE_SHOTS set, saves the current frame there as name.png.
-  void Shot(const std::string& name) {
-    const char* dir = std::getenv("PLORVANE_SHOTS");
-    if (!dir || !*dir) return;
-    std::string error;
-    EXPECT_TRUE(game.host->SaveScreenshot(std::string(dir) + "/" + name + ".png", &error)) << error;
   }
 
   // Drops a one-square piece on cell (i, j) with a real drag.
@@ -93,7 +79,7 @@ TEST_F(BombTest, EveryFifthDropThatClearsNothingPlacesABombThatCountsDownFromTen
   Bomb* bomb = Bombs()[0];
   EXPECT_EQ(bomb->Count(), 9);
   EXPECT_EQ(bomb->txtCount->text, "9");
-  EXPECT_EQ(Heard("boomActive"), 1);
+  EXPECT_EQ(SoundCalls::Count("boomActive"), 1);
   EXPECT_EQ(Manager::instance->countStep, 0);
   EXPECT_EQ(Cells::instance->cells[bomb->IBomb()][bomb->JBomb()]->Status(), CellStatus::BOMB);
   EXPECT_TRUE(bomb->gameObject->ActiveInHierarchy());
@@ -113,8 +99,8 @@ TEST_F(BombTest, ClearingTheLineUnderABombAtOneRemovesItAndPlayGoesOn) {
   PutBomb(0, 3, 1);
   SoundCalls::Reset();
   DropSingle(0, 7);
-  EXPECT_EQ(Heard("boomEat"), 1);
-  EXPECT_EQ(Heard("boomBreak"), 0);
+  EXPECT_EQ(SoundCalls::Count("boomEat"), 1);
+  EXPECT_EQ(SoundCalls::Count("boomBreak"), 0);
   EXPECT_TRUE(Bombs().empty());
   EXPECT_FALSE(Data::isGameOver);
   EXPECT_EQ(Game::Filled(), 0);
@@ -135,7 +121,7 @@ TEST_F(BombTest, OfTwoBombsAtOneOnlyTheLaterExplodesAndTheGameEndsWithoutAContin
   SoundCalls::Reset();
   DropSingle(2, 2, 0);  // the clock below counts from the release
   // The walk runs from the last bomb and stops at the explosion: the earlier one was not ticked.
-  EXPECT_EQ(Heard("boomBreak"), 1);
+  EXPECT_EQ(SoundCalls::Count("boomBreak"), 1);
   EXPECT_TRUE(Data::isGameOver);
   EXPECT_TRUE(Bombs().empty()) << "the explosion sweeps every bomb";
   int blasts = 0;
@@ -158,11 +144,11 @@ TEST_F(BombTest, OfTwoBombsAtOneOnlyTheLaterExplodesAndTheGameEndsWithoutAContin
   game.Seconds(0.2f);
   EXPECT_TRUE(banner->ActiveSelf());
   game.Seconds(0.8f);  // the banner's pulse has ended
-  Shot("bomb-exploded");
+  game.Shot("bomb-exploded");
   EXPECT_EQ(Manager::instance->spriteEnd->picture, MyResources::instance->endsName[2]);
-  EXPECT_EQ(Heard("over"), 0);
+  EXPECT_EQ(SoundCalls::Count("over"), 0);
   game.Seconds(0.2f);
-  EXPECT_EQ(Heard("over"), 1);
+  EXPECT_EQ(SoundCalls::Count("over"), 1);
   game.Seconds(2.6f);
   EXPECT_TRUE(GameOver::instance->IsActive());
   EXPECT_FALSE(SaveMe::instance->isActive);
@@ -178,14 +164,14 @@ TEST_F(BombTest, WithNoPlainFilledCellThePlacementWaitsForTheNextDrop) {
   m->CreateBomb();  // the fifth step, but every filled cell already holds a bomb
   EXPECT_EQ(Bombs().size(), 1u);
   EXPECT_EQ(m->countStep, 5);
-  EXPECT_EQ(Heard("boomActive"), 0);
+  EXPECT_EQ(SoundCalls::Count("boomActive"), 0);
   Cells::instance->SetActiveCell(true, 0, CellStatus::VISIBLE, 6, 6);
   m->CreateBomb();  // the next drop tries again and finds the plain cell
   ASSERT_EQ(Bombs().size(), 2u);
   EXPECT_EQ(Bombs()[1]->IBomb(), 6);
   EXPECT_EQ(Bombs()[1]->JBomb(), 6);
   EXPECT_EQ(m->countStep, 0);
-  EXPECT_EQ(Heard("boomActive"), 1);
+  EXPECT_EQ(SoundCalls::Count("boomActive"), 1);
 }
 
 TEST_F(BombTest, ABombSavedAtThreeIsRestoredAndExplodesOnTheThirdDrop) {
@@ -234,7 +220,7 @@ TEST_F(BombTest, ABombShakesWhileTheHeldPieceWouldClearItsLineAndRestsWhenItWoul
   PutBomb(4, 2, 7);
   PutBomb(5, 6, 2);
   game.Seconds(0.2f);
-  Shot("bomb-board");
+  game.Shot("bomb-board");
   game.Seconds(0.3f);
   EXPECT_GT(bomb->gameObject->localPosition.y, rest.y);
   game.Move(Game::FingerFor(*piece, 5, 5));  // would complete nothing

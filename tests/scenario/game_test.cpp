@@ -31,12 +31,6 @@ bool Played(const std::string& name) {
   return false;
 }
 
-int Count(const std::string& name) {
-  int k = 0;
-  for (auto& [n, v] : SoundCalls::All()) k += n == name;
-  return k;
-}
-
 constexpr int kSingle = 0, kLine3 = 4, kSudokuSingle = 14;
 
 class GameTest : public ::testing::Test {
@@ -58,7 +52,7 @@ TEST_F(GameTest, ADropThatCompletesARowAndAColumnClearsFifteenCellsFor216) {
   EXPECT_EQ(Manager::instance->score, 1 + 216);
   EXPECT_TRUE(Played("dropblock"));
   EXPECT_TRUE(Played("sound_good"));
-  EXPECT_GE(Count("erase"), 1);
+  EXPECT_GE(SoundCalls::Count("erase"), 1);
   EXPECT_EQ(Manager::instance->blocks.size(), 2u);  // classic modes refill only when empty
   game.Seconds(2.1f);
   EXPECT_EQ(GamePlayUI::instance->Score(), 217);  // the label has rolled to the total

@@ -18,12 +18,6 @@ namespace {
 
 using scenario::Game;
 
-int Count(const std::string& name) {
-  int k = 0;
-  for (auto& [n, v] : SoundCalls::All()) k += n == name;
-  return k;
-}
-
 eng::Vec2 CentreOf(const eng::Object* element) {
   const eng::Rect r = eng::ui::ScreenRect(element);
   return {r.x + r.width / 2, r.y + r.height / 2};
@@ -211,7 +205,7 @@ TEST_F(HudFlow, AGameThatEndsBelowTheBestRollsItsNumbersWithTicks) {
   EndGame(350, 900);
   GameOver* panel = GameOver::instance.get();
   EXPECT_EQ(Data::idPopup, 2);
-  EXPECT_EQ(Count("score"), 1);
+  EXPECT_EQ(SoundCalls::Count("score"), 1);
   EXPECT_TRUE(panel->cupIcon->gameObject->ActiveSelf());
   EXPECT_FALSE(panel->newBestLabel->ActiveSelf());
   game.Seconds(0.5f);
@@ -220,8 +214,8 @@ TEST_F(HudFlow, AGameThatEndsBelowTheBestRollsItsNumbersWithTicks) {
   game.Seconds(0.6f);
   EXPECT_EQ(panel->Score(), 350);
   EXPECT_EQ(panel->Best(), 900);
-  EXPECT_EQ(Count("score"), 4);
-  EXPECT_EQ(Count("newbest"), 0);
+  EXPECT_EQ(SoundCalls::Count("score"), 4);
+  EXPECT_EQ(SoundCalls::Count("newbest"), 0);
   game.Seconds(0.6f);
   EXPECT_FLOAT_EQ(panel->resumeButton->gameObject->localScale.x, 1.f);
   Shot("game_over_plain");
@@ -248,7 +242,7 @@ TEST_F(HudFlow, ANewBestPlaysTheCupAndTheFlash) {
   ASSERT_TRUE(game.Start(8));
   EndGame(1200, 900);
   GameOver* panel = GameOver::instance.get();
-  EXPECT_EQ(Count("newbest"), 1);
+  EXPECT_EQ(SoundCalls::Count("newbest"), 1);
   EXPECT_TRUE(panel->blackOut->gameObject->ActiveSelf());
   EXPECT_TRUE(panel->newBestLabel->ActiveSelf());
   game.Seconds(1.6f);

@@ -24,12 +24,6 @@ constexpr int kSingle = 0;
 constexpr int kLine4 = 6;   // four squares across
 constexpr int kCorner = 9;  // (0,0), (1,0), (0,1): three squares of a 2 x 2 box
 
-int Heard(const std::string& name) {
-  int k = 0;
-  for (auto& [n, v] : SoundCalls::All()) k += n == name;
-  return k;
-}
-
 class RotateTest : public ::testing::Test {
  protected:
   // Adverts a test puts in the slot live on its stack: the slot is emptied before the game stops
@@ -37,14 +31,6 @@ class RotateTest : public ::testing::Test {
   void TearDown() override {
     port::AdsController::instance.Clear();
     game.Stop();
-  }
-
-  // With PLORVANE_SHOTS set, saves the current frame there as name.png.
-  void Shot(const std::string& name) {
-    const char* dir = std::getenv("PLORVANE_SHOTS");
-    if (!dir || !*dir) return;
-    std::string error;
-    EXPECT_TRUE(game.host->SaveScreenshot(std::string(dir) + "/" + name + ".png", &error)) << error;
   }
 
   static ButtonRotate& Button() { return *ButtonRotate::instance.get(); }
@@ -161,7 +147,7 @@ TEST_F(RotateTest, SixCollectedStarsMakeOneChargeAndTheGaugeStaysFullForOneSecon
   EXPECT_EQ(Game::Filled(), 0);
   // The burst: each star rises 1 to 2 above its cell and 0.8 to one side, in front of the board.
   game.Seconds(0.7f);
-  Shot("rotate-stars-flying");
+  game.Shot("rotate-stars-flying");
   const std::vector<StarController*> flying = Stars();
   ASSERT_EQ(flying.size(), 6u);
   for (size_t k = 0; k < flying.size(); ++k) {
@@ -175,14 +161,14 @@ TEST_F(RotateTest, SixCollectedStarsMakeOneChargeAndTheGaugeStaysFullForOneSecon
   // They arrive one by one; the sixth makes the charge.
   int frames = 0;
   for (; frames < 300 && Label() == "0"; ++frames) {
-    if (Heard("star") == 5) {
+    if (SoundCalls::Count("star") == 5) {
       EXPECT_NEAR(Gauge(), 5.f / 6.f, 1e-5f);
     }
     game.Frames(1);
   }
   ASSERT_EQ(Label(), "1");
   EXPECT_EQ(Data::countRotate, 1);
-  EXPECT_EQ(Heard("star"), 6);
+  EXPECT_EQ(SoundCalls::Count("star"), 6);
   for (auto& [n, v] : SoundCalls::All())
     if (n == "star") {
       EXPECT_FLOAT_EQ(v, 0.3f);
@@ -320,7 +306,7 @@ TEST_P(RotateHoleTest, ATurnThatWouldFitKeepsTheGameGoingOnlyWhileAChargeIsLeft)
   game.Drag(0, 7, 7);
   ASSERT_EQ(Cells::instance->IsActiveCell(7, 7), true);
   EXPECT_EQ(Data::isGameOver, c.gameOver);
-  EXPECT_EQ(Heard("over"), c.gameOver ? 1 : 0);
+  EXPECT_EQ(SoundCalls::Count("over"), c.gameOver ? 1 : 0);
   if (c.gameOver) {
     // The stars go and the button is reset.
     EXPECT_TRUE(Stars().empty());
@@ -432,7 +418,7 @@ TEST_F(RotateTest, AStarSpinsWhileTheHeldPieceWouldClearItsLineAndRestsWhenItWou
   EXPECT_FALSE(Stars()[1]->isShake);
   game.Seconds(0.5f);
   EXPECT_NE(star->gameObject->localEuler.z, 0.f);
-  Shot("rotate-hint");
+  game.Shot("rotate-hint");
   game.Move(Game::FingerFor(*piece, 5, 5));
   EXPECT_FALSE(star->isShake);
   EXPECT_EQ(star->gameObject->localEuler.z, 0.f);
@@ -441,7 +427,7 @@ TEST_F(RotateTest, AStarSpinsWhileTheHeldPieceWouldClearItsLineAndRestsWhenItWou
   // The picture of an armed tray with stars on the board.
   PressButton();
   game.Seconds(0.5f);
-  Shot("rotate-armed");
+  game.Shot("rotate-armed");
   for (int s = 1; s < 3; ++s) EXPECT_TRUE(game.Piece(s)->RotateMarkerShown());
 }
 

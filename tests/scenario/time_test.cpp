@@ -26,12 +26,6 @@ using scenario::Game;
 constexpr int kSingle = 0;
 constexpr int kDomino = 1;
 
-int Heard(const std::string& name) {
-  int k = 0;
-  for (auto& [n, v] : SoundCalls::All()) k += n == name;
-  return k;
-}
-
 // A video is always ready: the continue offer opens whenever the game lets it.
 struct ReadyAdverts : port::AdsController {
   bool IsLoadedReward() override { return true; }
@@ -82,14 +76,6 @@ void DropSingle(Game& g, int i, int j, float settle) {
 class TimeTest : public ::testing::Test {
  protected:
   void TearDown() override { game.Stop(); }
-
-  // With PLORVANE_SHOTS set, saves the current frame there as name.png.
-  void Shot(const std::string& name) {
-    const char* dir = std::getenv("PLORVANE_SHOTS");
-    if (!dir || !*dir) return;
-    std::string error;
-    EXPECT_TRUE(game.host->SaveScreenshot(std::string(dir) + "/" + name + ".png", &error)) << error;
-  }
 
   // A video is always ready: a component of the scene, so it lives as long as the scene that
   // asks it (leaving the game at the end asks the advertising side too).
@@ -173,7 +159,7 @@ TEST_F(TimeTest, ClearingAnItemsLineFliesItToTheClockWhichGainsItsSecondsUpTo120
     // The flight ends on the clock: the item goes with "appear" and the label rises.
     g.Seconds(0.5f);
     EXPECT_TRUE(Items().empty());
-    EXPECT_EQ(Heard("appear"), 1);
+    EXPECT_EQ(SoundCalls::Count("appear"), 1);
     EXPECT_EQ(BonusLabels(), std::vector<std::string>{"+" + std::to_string(c.count)});
     EXPECT_FLOAT_EQ(Clock()->countTimeLeft, c.left);
     g.Seconds(0.6f);
@@ -197,11 +183,11 @@ TEST_F(TimeTest, AnItemNeverClearedCountsDownOnEveryTickAndVanishesAtZeroAddingN
     game.Seconds(1.0f);
     EXPECT_EQ(five->txtCount->text, next);
   }
-  EXPECT_EQ(Heard("appear"), 0);
+  EXPECT_EQ(SoundCalls::Count("appear"), 0);
   game.Seconds(1.0f);  // the fifth tick
   ASSERT_EQ(Items().size(), 1u);
   EXPECT_EQ(Items()[0], seven);
-  EXPECT_EQ(Heard("appear"), 1);
+  EXPECT_EQ(SoundCalls::Count("appear"), 1);
   const Cell* cell = Cells::instance->cells[5][5];
   EXPECT_EQ(cell->Status(), CellStatus::VISIBLE);
   EXPECT_EQ(cell->sprFront->color, eng::Color::White());
@@ -293,10 +279,10 @@ TEST_F(TimeTest, AtZeroTheBannerFollowsOneSecondLaterAndTheGameOverFlowOneSecond
   EXPECT_EQ(Game::Filled(), filled) << "the held piece went back instead of landing";
   EXPECT_NEAR(piece->gameObject->Position().x, slotX, 1e-3f);
   game.Seconds(0.25f);
-  EXPECT_EQ(Heard("over"), 0);
+  EXPECT_EQ(SoundCalls::Count("over"), 0);
   game.Seconds(0.25f);
-  EXPECT_EQ(Heard("over"), 1);
-  Shot("time-up");  // the banner's pulse has ended; the board starts to fade
+  EXPECT_EQ(SoundCalls::Count("over"), 1);
+  game.Shot("time-up");  // the banner's pulse has ended; the board starts to fade
   EXPECT_TRUE(Data::isGameOver);
   EXPECT_EQ(Shown(), "0");
   game.Seconds(2.3f);
@@ -305,10 +291,10 @@ TEST_F(TimeTest, AtZeroTheBannerFollowsOneSecondLaterAndTheGameOverFlowOneSecond
   EXPECT_TRUE(GameOver::instance->IsActive());
   EXPECT_FALSE(SaveMe::instance->isActive);
   EXPECT_NE(Data::idPopup, 7);
-  EXPECT_EQ(Heard("over"), 1);
+  EXPECT_EQ(SoundCalls::Count("over"), 1);
   // The clock stays stopped at 0 behind the panel.
   game.Seconds(3.0f);
-  EXPECT_EQ(Heard("over"), 1);
+  EXPECT_EQ(SoundCalls::Count("over"), 1);
   EXPECT_EQ(Shown(), "0");
 }
 
@@ -466,7 +452,7 @@ TEST_F(TimeTest, AnItemRocksWhileTheHeldPieceWouldClearItsLineAndStandsUprightWh
   PutItem(4, 2, 10);
   PutItem(5, 6, 6);
   game.Seconds(0.25f);
-  Shot("time-board");
+  game.Shot("time-board");
   EXPECT_GT(std::fabs(item->gameObject->localEuler.z), 1.f);
   EXPECT_LE(std::fabs(item->gameObject->localEuler.z), 30.001f);
   game.Move(Game::FingerFor(*piece, 5, 5));  // would complete nothing

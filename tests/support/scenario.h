@@ -155,6 +155,14 @@ class Game {
     return k;
   }
 
+  // With PLORVANE_SHOTS set, saves the current frame there as name.png, to be looked at.
+  void Shot(const std::string& name) const {
+    const char* shots = std::getenv("PLORVANE_SHOTS");
+    if (!shots || !*shots) return;
+    std::string error;
+    EXPECT_TRUE(host->SaveScreenshot(std::string(shots) + "/" + name + ".png", &error)) << error;
+  }
+
   std::string SettingsText() const {
     std::string t;
     plat::files::ReadFile(dir + "/settings.dat", t);

@@ -12,6 +12,12 @@ class SoundCalls {
  public:
   // Every request since the last Reset, in order: effect name and volume (0..1).
   static const std::vector<std::pair<std::string, float>>& All() { return Record(); }
+  // How many requests of the effect called name the record holds.
+  static int Count(const std::string& name) {
+    int k = 0;
+    for (const auto& [n, v] : Record()) k += n == name;
+    return k;
+  }
   // Empties the record and (re)installs the recorder on SoundManager.
   static void Reset() {
     Record().clear();
