@@ -248,11 +248,12 @@ void WebHost::Resize() {
   cssW_ = cssW;
   cssH_ = cssH;
   plorvane_canvas_origin(canvas_.c_str(), &rectLeft_, &rectTop_);
-  double top = 0, right = 0, bottom = 0, left = 0;
-  plorvane_safe_insets(&top, &right, &bottom, &left);
-  insets_ = {static_cast<float>(top * dpr), static_cast<float>(right * dpr), static_cast<float>(bottom * dpr),
-             static_cast<float>(left * dpr)};
   if (w != bufferW_ || h != bufferH_) {
+    // The insets change with the page's size and orientation only: read them then.
+    double top = 0, right = 0, bottom = 0, left = 0;
+    plorvane_safe_insets(&top, &right, &bottom, &left);
+    insets_ = {static_cast<float>(top * dpr), static_cast<float>(right * dpr), static_cast<float>(bottom * dpr),
+               static_cast<float>(left * dpr)};
     bufferW_ = w;
     bufferH_ = h;
     emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
