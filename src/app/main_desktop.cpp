@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     configDir = plat::sdl::DefaultConfigDir();
   }
   if (!plat::files::MakeDirs(configDir)) return Fail("cannot create the folder " + configDir, false);
+  services.cacheOutlivesRun = true;
   services.resourceDir = PLORVANE_RES_DIR;
   if (const char* res = std::getenv("PLORVANE_RESOURCES")) services.resourceDir = res;
   plat::FilePreferences preferences(configDir + "/preferences.txt");

@@ -3,9 +3,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "board/cells.h"
 #include "board/data.h"
+#include "board/pools.h"
 #include "content/art.h"
 #include "content/effects.h"
 #include "content/hud_layout.h"
@@ -18,10 +22,12 @@
 #include "engine/sprite.h"
 #include "engine/ui.h"
 #include "modes/bomb.h"
-#include "modes/time_add.h"
-#include "modes/time_count.h"
 #include "modes/button_rotate.h"
 #include "modes/star.h"
+#include "modes/time_add.h"
+#include "modes/time_count.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 #include "play/block.h"
 #include "play/manager.h"
 #include "screens/game_over.h"
@@ -30,7 +36,6 @@
 #include "screens/save_me.h"
 #include "screens/score_and_effect.h"
 #include "services/my_resources.h"
-#include "board/pools.h"
 #include "services/view_helpers.h"
 
 namespace content {
@@ -46,13 +51,49 @@ Pictures& Made() {
   static Pictures p;
   return p;
 }
+// The build of this file's pictures: a picture kept in the cache folder by an earlier run is
+// used only when it was kept by this very build (another build may draw it differently).
+constexpr const char* kPictureBuild = __DATE__ " " __TIME__;
+
+// A picture kept in the cache folder under name (drawn by draw when missing, damaged, or kept
+// by another build, and then kept for the next start). The file holds a line of text naming
+// the build and the size, then the RGBA pixels.
+eng::TexturePtr Kept(const std::string& name, const std::function<eng::TexturePtr()>& draw) {
+  const std::string& dir = plat::Current().cacheDir;
+  // A cache kept in memory would hold each picture twice for nothing.
+  if (dir.empty() || !plat::Current().cacheOutlivesRun) return draw();
+  const std::string path = dir + "/" + name + ".picture";
+  std::string data;
+  if (plat::files::ReadRegularFile(path, data, nullptr) == plat::files::ReadOutcome::Read) {
+    const size_t eol = data.find('\n');
+    int w = 0, h = 0;
+    char build[64] = {};
+    if (eol != std::string::npos && eol < 128 &&
+        std::sscanf(data.substr(0, eol).c_str(), "%d %d %63[^\n]", &w, &h, build) == 3 && w > 0 && h > 0 &&
+        w <= 8192 && h <= 8192 && std::string(build) == kPictureBuild &&
+        data.size() - eol - 1 == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+      auto t = eng::MakeTexture(w, h, name);
+      t->rgba.assign(data.begin() + static_cast<std::ptrdiff_t>(eol) + 1, data.end());
+      return t;
+    }
+  }
+  eng::TexturePtr t = draw();
+  if (!t) return t;
+  std::string out = std::to_string(t->width) + " " + std::to_string(t->height) + " " + kPictureBuild + "\n";
+  out.append(t->rgba.begin(), t->rgba.end());
+  std::string error;
+  if (!plat::files::WriteFileAtomic(path, out, &error)) plat::Log("Pictures: not kept for the next start: " + error);
+  return t;
+}
+
 // Draws the next missing picture; false when there was none.
 bool MakeNext() {
   Pictures& a = Made();
-  // One picture per board size, drawn to the cell spacing its modes play with.
+  // One picture per board size, drawn to the cell spacing its modes play with, kept in the
+  // cache folder so that the next start does not draw it again.
   auto board = [](TypeOfGame mode) {
     const ModeRow& row = Data::RowOf(mode);
-    return art::Board(row.matrixN, row.distanceCell, 0.2f, 128);
+    return Kept("board" + std::to_string(row.matrixN), [&row] { return art::Board(row.matrixN, row.distanceCell, 0.2f, 128); });
   };
   if (!a.b88) return a.b88 = board(TypeOfGame::GAME_88), true;
   if (!a.b99) return a.b99 = board(TypeOfGame::GAME_SUDOKU), true;

@@ -32,6 +32,8 @@ struct Services {
   Preferences* preferences = nullptr;
   std::string dataDir;      // persistent, writable, survives restarts
   std::string cacheDir;     // temporary files
+  // The cache folder is kept from one run to the next (on disk); the browser's lives in memory.
+  bool cacheOutlivesRun = false;
   std::string resourceDir;  // read-only game resources (assets/)
   std::string deviceId;     // made once per install and kept
   // Writes a line to the platform log (stderr, the browser console, or a test's capture).

@@ -102,3 +102,41 @@ TEST(ProgramTest, AScriptedGameEndsWithItsMovesSavedInTheSettingsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board pictures are kept in the cache folder: a second start reads them instead of
+// drawing them, a damaged or foreign file is drawn again and replaced, and the pictures read
+// back are the pictures drawn.
+TEST(ProgramTest, BoardPicturesAreKeptForTheNextStartAndRedrawnWhenDamaged) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const std::string play = "--headless --frames 260 --seed 3 --mode 8 --skip-tutorials --data-dir " + dir;
+  ASSERT_EQ(RunProgram(play + " --screenshot " + dir + "/drawn.png").code, 0);
+  std::string kept;
+  for (const char* n : {"board8", "board9", "board10"})
+    ASSERT_TRUE(plat::files::ReadFile(dir + "/cache/" + n + ".picture", kept)) << n;
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/cache/board8.picture", kept));
+  ASSERT_GT(kept.size(), 1000u);
+  // Read back, the same picture as drawn.
+  ASSERT_EQ(RunProgram(play + " --screenshot " + dir + "/read.png").code, 0);
+  std::string drawn, read;
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/drawn.png", drawn));
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/read.png", read));
+  EXPECT_TRUE(drawn == read) << "the kept board differs from the drawn one";
+  // A cut-short file and one kept by another build are drawn again and kept anew.
+  ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/cache/board8.picture", kept.substr(0, kept.size() / 2), nullptr));
+  std::string foreign = kept;
+  foreign.replace(0, foreign.find('\n'), "901 901 Jan  1 2000 00:00:00");
+  ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/cache/board9.picture", foreign, nullptr));
+  ASSERT_EQ(RunProgram(play + " --screenshot " + dir + "/again.png").code, 0);
+  std::string again, board8, board9;
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/again.png", again));
+  EXPECT_TRUE(again == drawn);
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/cache/board8.picture", board8));
+  EXPECT_EQ(board8, kept);
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/cache/board9.picture", board9));
+  EXPECT_NE(board9, foreign);
+}
+
+}  // namespace
