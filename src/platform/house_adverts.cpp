@@ -236,10 +236,10 @@ void HouseAdverts::BuildBanner() {
   back->color = eng::Color::Bytes(38, 22, 60);
   back->raycastTarget = true;
   Panel("Edge", strip, {0, 44}, {2000, 3}, kGold);
-  Panel("Square1", strip, {-300, 0}, {26, 26}, eng::Color::Bytes(255, 120, 80));
-  Panel("Square2", strip, {-272, 0}, {26, 26}, eng::Color::Bytes(255, 120, 80));
-  Panel("Square3", strip, {-272, 28}, {26, 26}, eng::Color::Bytes(255, 120, 80));
-  Label("Line", strip, "New: Bomb Mode - clear the line before it blows!", {30, 0}, 26, kInk);
+  Panel("Square1", strip, {-318, -14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
+  Panel("Square2", strip, {-290, -14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
+  Panel("Square3", strip, {-290, 14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
+  Label("Line", strip, "Try Bomb Mode: clear the line before it blows!", {30, 0}, 26, kInk);
   root->SetActive(false);
 }
 
@@ -264,12 +264,13 @@ void HouseAdverts::BuildCard() {
   cardPulse = Panel("Pulse", root, {0, -40}, {54, 54}, kGold)->gameObject;
   cardLine = Label("Line", root, "", {0, -250}, 30, kInk);
   countdown = Label("Countdown", root, "", {0, -330}, 40, kGold);
+  Panel("Track", root, {0, -390}, {500, 16}, eng::Color::Bytes(60, 84, 110));
   eng::Object* bar = UiElement("Bar", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -390}, {500, 16});
   progress = bar->AddComponent<eng::Image>();
   progress->color = kGold;
   progress->fillMethod = eng::FillMethod::Horizontal;
   progress->raycastTarget = false;
-  closeButton = UiElement("Close", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 400}, {80, 80});
+  closeButton = UiElement("AdvertClose", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 400}, {80, 80});
   auto* closeImage = closeButton->AddComponent<eng::Image>();
   closeImage->color = eng::Color::Bytes(200, 60, 60);
   closeButton->AddComponent<eng::Button>()->onClick = [this] { PressClose(); };
@@ -286,7 +287,7 @@ void HouseAdverts::Refresh() {
   if (!Showing()) return;
   const bool video = showing == Showing_::Video;
   cardTitle->text = video ? "Watch to keep playing" : "Try Rotate Mode";
-  cardLine->text = video ? "Five squares clear for your comeback" : "Turn the pieces to fit the board!";
+  cardLine->text = video ? "A 5x5 square clears for your comeback" : "Turn the pieces to fit the board!";
   const float length = video ? kVideoLength : kInterstitialCloseAfter;
   const float left = std::max(0.f, length - elapsed);
   if (video)
