@@ -153,8 +153,8 @@ TEST_F(AdvertsTest, AWatchedVideoPaysTheContinueOnceAFiveByFiveAreaClearsAndPlay
 // Closed early, failed to show, or gone between the offer and the answer: no continue, the
 // game ends, and its game over shows no interstitial when the video was closed early.
 TEST_F(AdvertsTest, AVideoThatDoesNotPayEndsTheGame) {
-  enum class Way { ClosedEarly, FailedToShow, Vanished, Declined };
-  for (Way way : {Way::ClosedEarly, Way::FailedToShow, Way::Vanished, Way::Declined}) {
+  enum class Way { ClosedEarly, FailedToShow, Vanished, Declined, TimedOut };
+  for (Way way : {Way::ClosedEarly, Way::FailedToShow, Way::Vanished, Way::Declined, Way::TimedOut}) {
     SCOPED_TRACE(static_cast<int>(way));
     Fresh();
     StartAndBlock();
@@ -169,6 +169,9 @@ TEST_F(AdvertsTest, AVideoThatDoesNotPayEndsTheGame) {
       EXPECT_FALSE(Data::isShowInterstitial);
     } else if (way == Way::Declined) {
       G().Tap(Centre(eng::FindObject("ButtonNoThank")));
+    } else if (way == Way::TimedOut) {
+      G().Seconds(10.f);
+      EXPECT_FALSE(SaveMe::instance->isActive);
     } else {
       if (way == Way::FailedToShow) House()->failNextShow = true;
       if (way == Way::Vanished) House()->SetRewardedReady(false);
@@ -244,6 +247,51 @@ TEST_F(AdvertsTest, AfterAVideoClosedEarlyTheNextGameOverShowsTheInterstitialAnd
   // The next interstitial is loading already.
   G().Frames(2);
   EXPECT_TRUE(House()->IsInterstitialReady());
+}
+
+// Loads and shows that fail at random: over many seeded games, every blocked board ends either
+// in play going on or in the game-over panel, never in a wait.
+TEST_F(AdvertsTest, FlakyAdvertsNeverLeaveTheGameStuck) {
+  int offers = 0, paid = 0, failures = 0;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    Fresh("flaky");
+    G().advertSeed = seed;
+    ASSERT_TRUE(G().Start(8, seed));
+    G().Seconds(0.2f);
+    BlockAgain();
+    G().Seconds(0.5f);
+    if (SaveMe::instance->isActive) {
+      ++offers;
+      G().Tap(Centre(eng::FindObject("ButtonOK")));
+      G().Frames(2);
+      if (House()->Showing()) {
+        G().Seconds(5.2f);
+        TapClose();
+      } else {
+        ++failures;
+      }
+    }
+    // Long enough for the continue, or for the game over and an interstitial's 3 s.
+    G().Seconds(6.f);
+    if (House()->Showing()) {
+      G().Seconds(1.f);
+      TapClose();
+      G().Frames(2);
+    }
+    EXPECT_FALSE(House()->Showing());
+    if (Data::isGameOver) {
+      EXPECT_TRUE(PanelOpen());
+    } else {
+      ++paid;
+      EXPECT_LT(Game::Filled(), 61);
+    }
+  }
+  // The seeds cover both sides of the coin.
+  EXPECT_GT(offers, 0);
+  EXPECT_GT(paid, 0);
+  EXPECT_LT(paid, 12);
+  EXPECT_GT(failures + (12 - offers), 0);
 }
 
 TEST_F(AdvertsTest, WithNoAdvertsABlockedBoardEndsTheGameWithoutAnOffer) {
