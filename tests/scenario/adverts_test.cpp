@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/tween.h"
@@ -97,8 +98,14 @@ class AdvertsTest : public ::testing::Test {
 TEST_F(AdvertsTest, AWatchedVideoPaysTheContinueOnceAFiveByFiveAreaClearsAndPlayGoesOn) {
   StartAndBlock();
   const std::vector<std::string> blocked = Board();
+  // A running animation holds still while the video plays and goes on after it.
+  eng::Object* probe = eng::CreateObject("Probe");
+  eng::tween::MoveX(probe, 100.f, 30.f);
   AcceptOffer();
+  const float held = probe->localPosition.x;
+  EXPECT_GT(held, 0.f);
   G().Seconds(2.f);
+  EXPECT_FLOAT_EQ(probe->localPosition.x, held);
   G().Shot("advert-rewarded");
   EXPECT_FALSE(Data::isFinishVideoReward) << "paid before its end";
   G().Seconds(3.2f);
@@ -107,6 +114,7 @@ TEST_F(AdvertsTest, AWatchedVideoPaysTheContinueOnceAFiveByFiveAreaClearsAndPlay
   TapClose();
   EXPECT_FALSE(House()->Showing());
   G().Seconds(4.f);
+  EXPECT_GT(probe->localPosition.x, held);
   EXPECT_FALSE(Data::isGameOver);
   EXPECT_FALSE(Data::isViewVideo);
   EXPECT_TRUE(Data::isShowInterstitial);
@@ -319,13 +327,21 @@ TEST_F(AdvertsTest, TheBannerShowsInThePlaySceneOnlyAndStaysClearOfTheTray) {
   EXPECT_TRUE(House()->BannerVisible());
   eng::Object* banner = eng::FindObject("HouseBanner");
   ASSERT_TRUE(banner && banner->ActiveInHierarchy());
-  // The strip lies below the tray's pieces.
-  const eng::Rect strip = eng::ui::ScreenRect(eng::FindObject("Strip"));
-  for (int s = 0; s < 3; ++s)
-    if (Block* b = G().Piece(s)) {
-      EXPECT_LT(Game::Screen(b->trans[0]->Position()).y + 60, strip.y);
-    }
-  G().Shot("advert-banner");
+  // The strip lies below the tray's pieces at every screen size.
+  for (auto [w, h] : {std::pair{720, 1280}, std::pair{1536, 2048}, std::pair{1080, 2400}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    G().host->Resize(w, h);
+    G().Frames(2);
+    const eng::Rect strip = eng::ui::ScreenRect(eng::FindObject("Strip"));
+    EXPECT_NEAR(strip.y + strip.height, static_cast<float>(h), 1.f) << "the strip sits at the bottom";
+    for (int s = 0; s < 3; ++s)
+      if (Block* b = G().Piece(s)) {
+        EXPECT_LT(Game::Screen(b->trans[0]->Position()).y, strip.y);
+      }
+    G().Shot("advert-banner-" + std::to_string(w) + "x" + std::to_string(h));
+  }
+  G().host->Resize(720, 1280);
+  G().Frames(2);
   G().Back();
   G().Seconds(1.1f);
   G().Tap(Game::Screen(GamePlayUI::instance->btMenu->Position()));
