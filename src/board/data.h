@@ -8,6 +8,7 @@
 
 #include "board/bpoint.h"
 #include "engine/math.h"
+#include "services/ads_port.h"
 #include "services/sound_switch.h"
 
 // The six modes. The numbers are stored under "Zumbar2KtIDTypeGame" and offset by 8 to index
@@ -101,9 +102,9 @@ class Data {
   // Scale of everything drawn at cell size, relative to the 8x8 layout.
   static inline float scaleBlockTypeGame = 1.0f;
   // An interstitial advert may be shown at the next game over.
-  static inline bool isShowInterstitial = true;
+  static inline bool& isShowInterstitial = AdsFlags::isShowInterstitial;
   // A rewarded video has been started and its end is awaited.
-  static inline bool isViewVideo = false;
+  static inline bool& isViewVideo = AdsFlags::isViewVideo;
   // The rate dialog may still be offered.
   static inline bool ALLOW_RATE = true;
   // The current arming of the rotate button has already used its charge.
@@ -123,7 +124,7 @@ class Data {
   // Per table: leaderboard pages loaded so far.
   static inline std::array<int, 3> listPageMore = {0, 0, 0};
   // The rewarded video has paid out its reward.
-  static inline bool isFinishVideoReward = false;
+  static inline bool& isFinishVideoReward = AdsFlags::isFinishVideoReward;
 
   // --- constants
 

@@ -35,6 +35,7 @@
 #include "screens/rate.h"
 #include "screens/save_me.h"
 #include "screens/score_and_effect.h"
+#include "services/ads_controller.h"
 #include "services/my_resources.h"
 #include "services/view_helpers.h"
 
@@ -353,7 +354,19 @@ void PreparePictures() {
   eng::E().FlushDestroyed();
 }
 
+// ---- Adverts: the controller and its back end, made once and kept across scenes.
+namespace {
+void BuildAdverts() {
+  if (AdsController::instance) return;
+  eng::Object* ads = eng::CreateObject("AdsController");
+  eng::DontDestroyOnLoad(ads);
+  ads->AddComponent<AdsController>();
+}
+}  // namespace
+// ---- end of Adverts
+
 void RegisterScenes() {
+  BuildAdverts();
   eng::E().scenes.Register("GamePlay", BuildGamePlay);
   eng::E().scenes.Register(kLoadingScene, [] { BuildLoadingScene(); });
   eng::E().scenes.Register(kMenuScene, [] { BuildMenuScene(); });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio.h"
 #include "engine/input.h"
@@ -48,6 +49,39 @@ struct Services {
   std::function<ShareOutcome(const std::string& subject, const std::string& text, const std::string& filePath)> share;
   // Puts a text on the system clipboard; false when it could not.
   std::function<bool(const std::string& text)> setClipboardText;
+};
+
+// The three kinds of advert and what an advert back end reports of them.
+enum class AdKind { Banner, Interstitial, Rewarded };
+enum class AdEvent { Requested, Loaded, LoadFailed, Opened, Rewarded, Closed, ShowFailed };
+const char* AdKindName(AdKind kind);
+const char* AdEventName(AdEvent event);
+
+// An advertising back end, shaped like a phone's advertising kit. Its events reach onEvent on
+// the main thread, inside a frame.
+class Adverts {
+ public:
+  virtual ~Adverts() = default;
+  // Starts the kit with the application key and the advert unit names.
+  virtual void Init(const std::string& appKey, const std::vector<std::string>& units) = 0;
+  // Follow the connection's changes (true) or not.
+  virtual void TrackNetwork(bool on) = 0;
+  // Loads the device-width banner at the bottom of the screen; Loaded or LoadFailed follows.
+  virtual void LoadBanner() = 0;
+  virtual void DisplayBanner() = 0;
+  virtual void HideBanner() = 0;
+  // Loads an interstitial; Loaded or LoadFailed follows.
+  virtual void LoadInterstitial() = 0;
+  virtual bool IsInterstitialReady() const = 0;
+  // Opened then Closed, or ShowFailed.
+  virtual void ShowInterstitial() = 0;
+  // Rewarded videos load by themselves after Init.
+  virtual bool IsRewardedAvailable() const = 0;
+  // Opened, Rewarded (when watched to its end), Closed; or ShowFailed.
+  virtual void ShowRewarded() = 0;
+  // The application was paused (true) or resumed.
+  virtual void SetPaused(bool paused) = 0;
+  std::function<void(AdKind, AdEvent)> onEvent;
 };
 
 // The services of this run. Tests and the app install their own.

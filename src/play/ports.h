@@ -8,6 +8,7 @@
 
 #include "engine/math.h"
 #include "engine/single.h"
+#include "services/ads_port.h"
 
 namespace port {
 
@@ -69,23 +70,7 @@ class Rate : public eng::Port<Rate> {
   virtual void SetActive(bool /*isActive*/) {}
 };
 
-// The advertising controller. Without one: no banner, no video, no interstitial.
-class AdsController : public eng::Port<AdsController> {
- public:
-  virtual void ShowBanner() {}
-  // Hides the banner (the loading screen and the menu show none).
-  virtual void HideBanner() {}
-  // True when a rewarded video is ready to be shown.
-  virtual bool IsLoadedReward() { return false; }
-  // True when an interstitial is ready to be shown.
-  virtual bool IsLoadedInterstitial() { return false; }
-  virtual void ShowInterstitial() {}
-  // Starts a rewarded video; its outcome comes back through Data::isViewVideo and
-  // Data::isFinishVideoReward.
-  virtual void ShowReward() {}
-  // Tells the advertising side that the application was paused (true) or resumed.
-  virtual void OnApplicationPause(bool /*paused*/) override {}
-};
+// The advertising controller's port (port::AdsController) lives with it in services/.
 
 // The rotate mode's button.
 class ButtonRotate : public eng::Port<ButtonRotate> {

@@ -43,6 +43,9 @@ class Game {
     s.dataDir = dir;
     s.cacheDir = dir + "/cache";
     s.resourceDir = PLORVANE_RES_DIR;
+    // The advert back end's mode (PLORVANE_ADS): none unless a test asks for adverts.
+    setenv("PLORVANE_ADS", adverts.c_str(), 1);
+    setenv("PLORVANE_ADS_SEED", std::to_string(advertSeed).c_str(), 1);
     host = std::make_unique<plat::HeadlessHost>(720, 1280);
     host->SetSafeInsets(insets);
     host->CaptureLog(s);
@@ -170,6 +173,9 @@ class Game {
   }
 
   std::string dir;
+  // The advert back end of the run: none (no advert ever loads), house or flaky.
+  std::string adverts = "none";
+  uint32_t advertSeed = 1;
   // The screen's covered edges (a notched phone), applied when the game boots.
   plat::Host::Insets insets;
   std::unique_ptr<plat::FilePreferences> prefs;
