@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,7 +142,11 @@ class StandIn {
   bool silent = false;
   int port = 0;
   std::atomic<int> requests{0};
-  std::vector<std::string> targets;  // request lines seen (read only after the listener stops)
+  // The request lines seen so far ("GET /path?query HTTP/1.1").
+  std::vector<std::string> Targets() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return targets;
+  }
 
  private:
   void Run() {
@@ -160,7 +165,10 @@ class StandIn {
         if (n <= 0) break;
         got.append(b, static_cast<size_t>(n));
       }
-      targets.push_back(got.substr(0, got.find("\r\n")));
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        targets.push_back(got.substr(0, got.find("\r\n")));
+      }
       ++requests;
       if (silent) {
         open.push_back(c);
@@ -176,6 +184,8 @@ class StandIn {
     }
   }
   int fd = -1;
+  std::mutex mutex;
+  std::vector<std::string> targets;
   std::atomic<bool> stop{false};
   std::thread worker;
   std::vector<int> open;
