@@ -87,6 +87,10 @@ uint64_t CurlHttp::Get(const std::string& url, double timeoutSeconds, Done done)
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+#if LIBCURL_VERSION_NUM >= 0x075700
+  // Abandoning a request must not wait for a name lookup still running in curl's resolver.
+  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
   if (timeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000.0));
   curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
   t->easy = e;

@@ -46,7 +46,10 @@ uint64_t WebHttp::Get(const std::string& url, double timeoutSeconds, Done done) 
   attr.onsuccess = &WebHttp::OnEnd;
   attr.onerror = &WebHttp::OnEnd;
   attr.userData = new Tag{this, id};
-  r.fetch = emscripten_fetch(&attr, url.c_str());
+  emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
+  // A fetch that fails at once may have ended (and been closed by OnEnd) before it returns.
+  if (r.ended) return id;
+  r.fetch = fetch;
   if (!r.fetch) {
     delete static_cast<Tag*>(attr.userData);
     r.ended = true;
