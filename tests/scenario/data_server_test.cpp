@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "content/menu_scene.h"
 #include "engine/object.h"
 #include "leaderboard/data_server.h"
 #include "platform/curl/curl_http.h"
@@ -41,8 +42,9 @@ const std::string kDevice = "device &=#é 1";
 
 class DataServerTest : public ::testing::Test {
  protected:
-  // Boots into the play scene with the client pointed at base.
-  void Play(const std::string& base, int storedBest = 0) {
+  // Boots into the play scene with the client pointed at base; with settle, waits until the
+  // scene start's report has ended.
+  void Play(const std::string& base, int storedBest = 0, bool settle = true) {
     ASSERT_TRUE(game.Boot());
     plat::Current().http = &http;
     plat::Current().deviceId = kDevice;
@@ -57,7 +59,7 @@ class DataServerTest : public ::testing::Test {
       SettingsStore::SetInt(Data::KEY_BEST_SCORE, storedBest);
       SettingsStore::Flush();
     }
-    Settle();
+    if (settle) Settle();
   }
   // Steps frames (in real time, the server being another process) until pred holds.
   bool FramesUntil(const std::function<bool()>& pred, double seconds = 10) {
@@ -337,7 +339,7 @@ TEST_F(DataServerTest, ARefusedConnectionShowsTheNetworkNotice) {
 TEST_F(DataServerTest, AServerThatNeverAnswersLeavesFramesSteppingThenTimesOut) {
   loopback::StandIn silent("", /*silent=*/true);
   ASSERT_GT(silent.port, 0);
-  Play(silent.Url());
+  Play(silent.Url(), 0, /*settle=*/false);
   ASSERT_TRUE(FramesUntil([] { return DataServer::instance->InFlight() == 0; }, 15)) << "the scene start's report";
   DataServer::instance->Request(2, true);
   DataServer::instance->Request(3, true);
@@ -351,6 +353,23 @@ TEST_F(DataServerTest, AServerThatNeverAnswersLeavesFramesSteppingThenTimesOut) 
   ASSERT_TRUE(FramesUntil([this] { return probe->notices.size() == 2; }, DataServer::kTimeoutSeconds + 5));
   EXPECT_EQ(probe->notices[0], DataServer::kNoticeMaintenance);
   EXPECT_EQ(probe->notices[1], DataServer::kNoticeMaintenance);
+}
+
+TEST_F(DataServerTest, OneClientServesTheMenuAndThePlaySceneAndEachReportsAsItStarts) {
+  loopback::StandIn stand(loopback::StandIn::Ok(R"({"message":"ok","status":200})"));
+  ASSERT_GT(stand.port, 0);
+  Play(stand.Url());
+  DataServer* first = DataServer::instance.get();
+  ASSERT_TRUE(first);
+  for (const char* scene : {content::kMenuScene, "GamePlay"}) {
+    SCOPED_TRACE(scene);
+    const int before = stand.requests.load();
+    eng::E().scenes.Load(scene);
+    ASSERT_TRUE(FramesUntil([&] { return eng::E().scenes.ActiveName() == scene && stand.requests.load() > before; }));
+    EXPECT_EQ(DataServer::instance.get(), first) << "the client is kept across the load";
+    EXPECT_EQ(stand.Targets().back().rfind("GET /send_score?", 0), 0u) << stand.Targets().back();
+    EXPECT_FALSE(Data::IS_CLICKED);
+  }
 }
 
 }  // namespace
