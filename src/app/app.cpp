@@ -264,6 +264,8 @@ bool Frame(plat::Host& host, float dt) {
     return false;
   }
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
+  // Replies that arrived since the last frame are handled in this one; nothing waits for them.
+  if (plat::Http* http = plat::Current().http) http->Poll();
   e.Step(dt);
   Show(host, e.drawList);
   host.FeedAudio(e.mixer);

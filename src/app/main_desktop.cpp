@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "engine/engine.h"
 #include "platform/file_preferences.h"
+#include "platform/curl/curl_http.h"
 #include "platform/files.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/headless_services.h"
@@ -81,6 +82,11 @@ int main(int argc, char** argv) {
   plat::FilePreferences preferences(configDir + "/preferences.txt");
   services.preferences = &preferences;
   services.deviceId = DeviceId(configDir + "/device-id");
+  // Window and headless runs alike talk to the real leaderboard server; requests still in
+  // flight when main returns are abandoned.
+  plat::curl::CurlHttp http;
+  if (!http.Ready()) plat::Log("http: libcurl could not be set up; leaderboard requests will fail");
+  services.http = &http;
   if (!options.seed) options.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 
   std::unique_ptr<plat::Host> host;

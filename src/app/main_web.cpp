@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "platform/platform.h"
 #include "platform/web/web_host.h"
+#include "platform/web/web_http.h"
 #include "platform/web/web_services.h"
 #include "platform/web/web_storage.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 plat::web::WebHost g_host;
 plat::web::WebPreferences g_preferences;
+plat::web::WebHttp g_http;
 bool g_booted = false;
 
 // Shows a line over the canvas (empty hides it): loading, or why the game cannot start.
@@ -96,6 +98,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* plorvane_state() {
 int main() {
   plat::Services& s = plat::Current();
   s.preferences = &g_preferences;
+  s.http = &g_http;
   s.dataDir = "/data";
   s.cacheDir = "/tmp/cache";
   s.resourceDir = "/res";

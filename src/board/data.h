@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/bpoint.h"
 #include "engine/math.h"
@@ -41,7 +42,19 @@ struct ModeRow {
 
 // One leaderboard table as the leaderboard client will fill it; it holds nothing until that
 // client exists, and Data only keeps three of them.
-struct RankTable {};
+// One row of a leaderboard table as the server sent it.
+struct RankPlayer {
+  std::string playerName;
+  int score = 0;  // points
+};
+
+// One leaderboard table: the player's own standing in it and its rows loaded so far, best first.
+struct RankTable {
+  int score = 0;     // the player's own best in this table, in points
+  int position = 0;  // the player's own place (1-based; 0: not in the table)
+  int avt = 0;       // the player's avatar number (shown as nothing)
+  std::vector<RankPlayer> players;
+};
 
 // Static settings and flags shared by every part of the game. "None" strings are empty
 // std::optional values. String constants are ordinary std::string objects: read them at run

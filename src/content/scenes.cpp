@@ -13,6 +13,7 @@
 #include "content/art.h"
 #include "content/effects.h"
 #include "content/hud_layout.h"
+#include "content/leaderboard_objects.h"
 #include "content/menu_scene.h"
 #include "content/objects.h"
 #include "content/pieces.h"
@@ -367,9 +368,16 @@ void BuildAdverts() {
 
 void RegisterScenes() {
   BuildAdverts();
-  eng::E().scenes.Register("GamePlay", BuildGamePlay);
+  // The menu and the play scene report the best score as they start: the client comes first.
+  eng::E().scenes.Register("GamePlay", [] {
+    EnsureDataServer();
+    BuildGamePlay();
+  });
   eng::E().scenes.Register(kLoadingScene, [] { BuildLoadingScene(); });
-  eng::E().scenes.Register(kMenuScene, [] { BuildMenuScene(); });
+  eng::E().scenes.Register(kMenuScene, [] {
+    EnsureDataServer();
+    BuildMenuScene();
+  });
 }
 
 void DescribeState(nlohmann::json& out) {

@@ -2,6 +2,7 @@
 // and the host interface every back end (headless, desktop, web) implements.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,41 @@ class Preferences {
 // (no sheet on this platform), or nothing could be done.
 enum class ShareOutcome { Sheet, Clipboard, Failed };
 
+// How an HTTP request ended. Unreachable: the host could not be resolved or connected to (or
+// the page is offline); TimedOut: no whole reply within the time allowed; Status: a reply
+// with an HTTP status outside 200..299; Other: any other failure of the transfer.
+enum class HttpFailure { None, Unreachable, TimedOut, Status, Other };
+
+// The outcome of one HTTP request.
+struct HttpReply {
+  HttpFailure failure = HttpFailure::None;
+  int status = 0;        // the HTTP status, 0 when no reply arrived
+  std::string body;      // the reply's body as received (any bytes)
+  std::string error;     // what went wrong, for the log; empty on success
+  double seconds = 0;    // from the start of the request to its end, in seconds
+  bool Ok() const { return failure == HttpFailure::None; }
+};
+
+// Asynchronous HTTP GET. Nothing waits: Get only starts a request, and the frame loop calls
+// Poll once a frame, which moves transfers on and reports the finished ones.
+class Http {
+ public:
+  using Done = std::function<void(const HttpReply&)>;
+  virtual ~Http() = default;
+  // Starts a GET of url, allowed timeoutSeconds in all (0: no limit). done is called once,
+  // from a later Poll, never from inside Get. Returns the request's id (never 0).
+  virtual uint64_t Get(const std::string& url, double timeoutSeconds, Done done) = 0;
+  // Abandons a request: its done is never called. Unknown or finished ids are ignored.
+  virtual void Cancel(uint64_t id) = 0;
+  // Moves every transfer on without waiting and calls done of those that ended.
+  virtual void Poll() = 0;
+  // Requests started and not yet reported or cancelled.
+  virtual int InFlight() const = 0;
+  // False when the platform says the internet is not reachable: the page is offline, or the
+  // latest request to end failed to resolve or connect to its host.
+  virtual bool InternetReachable() const = 0;
+};
+
 // What the game may use of the platform, set up by the app before the first scene.
 struct Services {
   Preferences* preferences = nullptr;
@@ -37,6 +73,8 @@ struct Services {
   bool cacheOutlivesRun = false;
   std::string resourceDir;  // read-only game resources (assets/)
   std::string deviceId;     // made once per install and kept
+  // HTTP client (polled by the frame loop); null where there is none: requests then fail.
+  Http* http = nullptr;
   // Writes a line to the platform log (stderr, the browser console, or a test's capture).
   std::function<void(const std::string&)> log;
   // Called after a file in dataDir was written (the web build syncs its storage).

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "board/data.h"
 #include "engine/math.h"
 #include "engine/single.h"
 #include "services/ads_port.h"
@@ -116,7 +118,17 @@ class TutorialGuide : public eng::Port<TutorialGuide> {
 // The leaderboard panel.
 class LeaderBoard : public eng::Port<LeaderBoard> {
  public:
+  // Opens the panel in its loading state.
+  virtual void Show() {}
   virtual void Hide() {}
+  // Shows or hides the loading indicator.
+  virtual void SetActiveLoading(bool /*isActive*/) {}
+  // Builds the list from a table (the first fill in this scene).
+  virtual void SetData(const RankTable& /*rank*/) {}
+  // Refills the list that exists from a table, keeping its scroll position.
+  virtual void RefeshAgainData(const RankTable& /*rank*/) {}
+  // Appends a further page of rows to the list (empty: the load ends with nothing new).
+  virtual void DoLoadMoreDataSource(const std::vector<RankPlayer>& /*players*/) {}
   // Shows or hides its notice with text.
   virtual void SetActiveNoti(bool /*isActive*/, const std::string& /*text*/) {}
 };
