@@ -23,7 +23,15 @@ export async function launchPhone() {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error' && !/favicon/.test(m.text())) problems.push(`console error: ${m.text()}`); });
+  // The page reports its best score to the leaderboard at its default address, where no server
+  // runs during these tests (and the page is taken offline): the browser's own line about that
+  // failed request is expected, the game absorbs the failure; any other console error is a problem.
+  const leaderboard = 'http://127.0.0.1:8080/';
+  page.on('console', (m) => {
+    if (m.type() !== 'error' || /favicon/.test(m.text())) return;
+    if (/net::ERR_/.test(m.text()) && (m.location()?.url ?? '').startsWith(leaderboard)) return;
+    problems.push(`console error: ${m.text()} ${m.location()?.url ?? ''}`);
+  });
   return { browser, context, page, problems };
 }
 
