@@ -55,6 +55,21 @@ export async function waitState(page, what, pred, timeoutMs = 20000) {
   }
 }
 
+// A finger dragged from one CSS point to another with raw touch events (the page sees a real
+// finger): down, a short hold, ten moves, a short hold, up.
+export async function fingerDrag(page, cdp, from, to) {
+  const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  await touch('touchStart', [{ x: from[0], y: from[1], id: 1 }]);
+  await page.waitForTimeout(250);
+  for (let i = 1; i <= 10; i++) {
+    const t = i / 10;
+    await touch('touchMove', [{ x: from[0] + (to[0] - from[0]) * t, y: from[1] + (to[1] - from[1]) * t, id: 1 }]);
+    await page.waitForTimeout(40);
+  }
+  await page.waitForTimeout(150);
+  await touch('touchEnd', []);
+}
+
 // Collects failed checks so one run reports all of them.
 export class Checks {
   constructor() { this.failed = []; this.passed = 0; }

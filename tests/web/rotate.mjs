@@ -1,7 +1,7 @@
 // Browser test of Rotate Mode on a phone: a seeded game is played with a finger until the
 // stars it collects make a charge, then the rotate button is pressed and a piece is turned.
 // usage: node rotate.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks } from './browser.mjs';
+import { launchPhone, readState, waitState, Checks, fingerDrag } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/rotate.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node rotate.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -27,17 +27,6 @@ try {
     await page.waitForTimeout(80);
     await touch('touchEnd', []);
   };
-  const drag = async (from, to) => {
-    await touch('touchStart', [{ x: from[0], y: from[1], id: 1 }]);
-    await page.waitForTimeout(250);
-    for (let i = 1; i <= 10; i++) {
-      const t = i / 10;
-      await touch('touchMove', [{ x: from[0] + (to[0] - from[0]) * t, y: from[1] + (to[1] - from[1]) * t, id: 1 }]);
-      await page.waitForTimeout(40);
-    }
-    await page.waitForTimeout(150);
-    await touch('touchEnd', []);
-  };
 
   // Play the first piece that fits at its first place until a charge is earned.
   let state = started;
@@ -47,7 +36,7 @@ try {
     const piece = state.tray.find((p) => p.drop);
     if (!piece) break;
     const before = state.filled + state.score;
-    await drag(css(piece.screen), css(piece.drop));
+    await fingerDrag(page, cdp, css(piece.screen), css(piece.drop));
     state = await waitState(page, 'the piece to land', (s) => s.filled + s.score !== before, 5000);
     sawStars ||= state.rotate.stars > 0;
     await page.waitForTimeout(1500);  // collected stars fly to the button

@@ -2,27 +2,13 @@
 // scores, hiding the page saves the game, and a reload brings back the same board, score and
 // player; once loaded, the page runs offline.
 // usage: node smoke.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks } from './browser.mjs';
+import { launchPhone, readState, waitState, fingerDrag, Checks } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/smoke.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node smoke.mjs URL [SCREENSHOT.png]'); process.exit(2); }
 
 const checks = new Checks();
 const { browser, context, page, problems } = await launchPhone();
-
-// Drags with raw touch events (the page sees a real finger), in CSS pixels.
-async function drag(cdp, from, to) {
-  const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
-  await touch('touchStart', [{ x: from[0], y: from[1], id: 1 }]);
-  await page.waitForTimeout(250);
-  for (let i = 1; i <= 10; i++) {
-    const t = i / 10;
-    await touch('touchMove', [{ x: from[0] + (to[0] - from[0]) * t, y: from[1] + (to[1] - from[1]) * t, id: 1 }]);
-    await page.waitForTimeout(40);
-  }
-  await page.waitForTimeout(150);
-  await touch('touchEnd', []);
-}
 
 // The page goes to the background, as when the phone's user switches apps.
 async function hidePage() {
@@ -56,7 +42,7 @@ try {
   const piece = started.tray.find((p) => p.drop);
   const css = (p) => [p[0] / canvas.dpr, p[1] / canvas.dpr];
   const cdp = await context.newCDPSession(page);
-  await drag(cdp, css(piece.screen), css(piece.drop));
+  await fingerDrag(page, cdp, css(piece.screen), css(piece.drop));
   const moved = await waitState(page, 'the piece to land', (s) => s.filled > 0, 5000)
     .catch((e) => { checks.ok(false, 'the piece landed', e.message); return null; });
   if (moved) {
