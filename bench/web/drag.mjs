@@ -1,25 +1,26 @@
 // Frame pacing of the web build while a finger drags a piece, in headless Chromium as a phone
 // (390 x 844 at 3x): the page's animation-frame intervals over a one-second drag, over several
 // fresh loads. A benchmark, not a test: it prints figures.
-// usage: node bench/web/drag.mjs URL [LOADS]
-import { launchPhone, waitState, readState } from '../../tests/web/browser.mjs';
+// usage: [DPR=3] node bench/web/drag.mjs URL [LOADS]
+import { launchPhone, waitState, readState, bufferToCss } from '../../tests/web/browser.mjs';
 
 const [url, loadsArg = '3'] = process.argv.slice(2);
 if (!url) { console.error('usage: node bench/web/drag.mjs URL [LOADS]'); process.exit(2); }
 const loads = Number(loadsArg);
+// DPR=1 or 2 in the environment: the same phone at a lower pixel density.
+const dpr = Number(process.env.DPR ?? 3);
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const pct = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * p))]; };
 
 const runs = [];
 for (let k = 0; k < loads; ++k) {
-  const { browser, context, page } = await launchPhone();
+  const { browser, context, page } = await launchPhone({ deviceScaleFactor: dpr });
   await page.goto(url + '?skip-tutorials=1&mode=8');
   await waitState(page, 'the deal', (s) => s.scene === 'GamePlay' && Array.isArray(s.tray) && s.tray.length === 3, 30000);
   await page.waitForTimeout(1500);
   const s = await readState(page);
-  const dpr = 3;
   const piece = s.tray.find((p) => p.drop) ?? s.tray[0];
-  const from = [piece.screen[0] / dpr, piece.screen[1] / dpr];
+  const from = (await bufferToCss(page))(piece.screen);
   const to = [195, 300];
   const cdp = await context.newCDPSession(page);
   const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
