@@ -12,15 +12,22 @@ export function chromiumPath() {
 }
 
 // A phone-sized context (390x844 CSS px at 3x) in a browser that makes no outside connections.
-export async function launchPhone({ deviceScaleFactor = 3 } = {}) {
+// profileDir: a browser profile kept on disk (a context that is not off the record), as an
+// installed web app needs.
+export async function launchPhone({ deviceScaleFactor = 3, profileDir = null } = {}) {
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', '--disable-quic'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: chromiumPath(), args });
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor, isMobile: true, hasTouch: true,
-  });
-  const page = await context.newPage();
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor, isMobile: true, hasTouch: true };
+  let browser, context;
+  if (profileDir) {
+    context = await chromium.launchPersistentContext(profileDir, { executablePath: chromiumPath(), args, ...phone });
+    browser = context;  // closing the context closes its browser
+  } else {
+    browser = await chromium.launch({ executablePath: chromiumPath(), args });
+    context = await browser.newContext(phone);
+  }
+  const page = context.pages()[0] ?? await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   // The page reports its best score to the leaderboard at its default address, where no server
