@@ -12,6 +12,7 @@
 #include "board/pools.h"
 #include "content/art.h"
 #include "content/effects.h"
+#include "content/guide_objects.h"
 #include "content/hud_layout.h"
 #include "content/leaderboard_objects.h"
 #include "content/menu_scene.h"
@@ -333,6 +334,8 @@ void BuildGamePlay() {
   for (Block* b : catalogue) m->pieceTemplates.emplace_back(b->gameObject);
   // The board picture and its place follow the mode once the controller has chosen it.
   managerObject->AddComponent<FitBoardPicture>()->sprite = backSprite;
+  // The tutorials' hand, text and overlay.
+  BuildGuide(m, hud.buttonPause->localPosition.x, hud.ui && hud.ui->btMenu ? hud.ui->btMenu->localPosition.x : 1.55f);
 }
 
 }  // namespace
