@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "content/art.h"
 #include "content/objects.h"
 #include "content/paint.h"
 #include "engine/engine.h"
@@ -114,6 +115,11 @@ void BuildGuide(Manager* m, float pauseX, float menuX) {
   eng::TextLabel* text = WorldText("TextGuild", root, "", 0.3f, {0, 0, tutorial::kGuideZ}, eng::Color::Bytes(255, 244, 214));
   text->sortingOrder = 20;
   text->gameObject->SetActive(false);
+  // A dark plate behind the text keeps it legible over the board; the guide fits its height
+  // to the text's lines.
+  eng::Object* plate = SpriteObject("TextPlate", text->gameObject, art::Panel(640, 96, 0x0b1622, 0.78f, "guide-plate"),
+                                    {6.9f, 0.5f}, {0, 0, 0.05f});
+  plate->GetComponent<eng::Sprite>()->sortingOrder = 19;
 
   // The overlay: its origin on the top edge, midway between the two buttons, so that the
   // mirrored overlay of the last step has its hole over the menu button.

@@ -123,6 +123,11 @@ void TutorialGuide::SetGuilHand(bool isActive) {
     if (shown) {
       label->text = *step.text;
       label->gameObject->SetPosition({step.textAt.x, step.textAt.y, tutorial::kGuideZ});
+      // A plate behind the text (scene content) grows with its lines.
+      if (auto* plate = label->gameObject->GetComponentInChildren<eng::Sprite>()) {
+        const float lines = 1.f + static_cast<float>(std::count(label->text.begin(), label->text.end(), '\n'));
+        plate->size.y = label->fontSize * (1.2f * lines + 0.5f);
+      }
     }
     label->gameObject->SetActive(shown);
   }

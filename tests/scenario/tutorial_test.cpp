@@ -130,7 +130,7 @@ TEST_F(TutorialTest, FirstStartRunsTheClassicTutorialThroughItsBoardsAndThePause
     const auto file = Board("Help/help_start_" + std::to_string(k));
     ASSERT_TRUE(file);
     EXPECT_EQ(Game::Filled(), static_cast<int>(file->cells.size()));
-    if (k == 0) game.Shot("tutorial-classic-0");
+    game.Shot("tutorial-classic-" + std::to_string(k));
 
     ExpectRefused(s.refuseI, s.refuseJ, [] { return Data::countHelp; });
     // Picking the piece up hides the hand.
