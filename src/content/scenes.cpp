@@ -422,6 +422,25 @@ void DescribeState(nlohmann::json& out) {
     tray.push_back(piece);
   }
   out["tray"] = tray;
+  // The tutorials: their counters, whether one runs, the guide's hand and text, and where the
+  // first tutorial's pause and menu buttons are (screen pixels).
+  {
+    nlohmann::json tut;
+    tut["running"] = Data::isTutorial;
+    tut["help"] = {Data::countHelp, Data::countHelpTime, Data::countHelpBomb, Data::countHelpRotate, Data::countHelpSudoku};
+    tut["hand"] = m->guid_hand && m->guid_hand->ActiveInHierarchy();
+    eng::TextLabel* text = m->textGuild.get();
+    tut["text"] = text && text->gameObject->ActiveInHierarchy() ? nlohmann::json(text->text) : nlohmann::json();
+    if (m->buttonPause) {
+      const eng::Vec2 at = cam.WorldToScreenPoint(m->buttonPause->Position());
+      tut["pause"] = {at.x, at.y};
+    }
+    if (GamePlayUI::instance && GamePlayUI::instance->btMenu) {
+      const eng::Vec2 at = cam.WorldToScreenPoint(GamePlayUI::instance->btMenu->Position());
+      tut["menu"] = {at.x, at.y};
+    }
+    out["tutorial"] = tut;
+  }
   // Rotate Mode: the charges, the load, the stars on the board and where to press the button.
   if (Data::IsRotate() && ButtonRotate::instance) {
     nlohmann::json rotate;

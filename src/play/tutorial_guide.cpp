@@ -149,6 +149,7 @@ void TutorialGuide::SetGuilHand(bool isActive) {
   m->mySequence.Kill();
   if (!hand) return;
   if (isActive) {
+    started_ = true;
     hand->SetPosition({step.start.x, step.start.y, tutorial::kGuideZ});
     eng::Sequence loop(hand);
     if (step.IsTap()) {
@@ -230,7 +231,7 @@ void TutorialGuide::AfterDrop(Block* block) {
 
 void TutorialGuide::TapEmpty() {
   Manager* m = Manager::instance.get();
-  if (!m) return;
+  if (!m || !started_) return;
   switch (Data::PlayedMode()) {
     case TypeOfGame::GAME_TIME:
       if (Data::countHelpTime == 0) {

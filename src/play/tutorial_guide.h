@@ -56,4 +56,7 @@ class TutorialGuide : public eng::SingleInstance<TutorialGuide, port::TutorialGu
   void Finish(int* counter, int done, const std::string& key, Block* block);
   // After 1 s: the next board of the tutorial (Manager::CheckAndCreateBlocks).
   void NextBoardLater();
+  // The hand has been shown in this scene: the tutorial's first step is on screen. Until then
+  // a tap on nothing is no answer to it (its board is not loaded, nor are the cells built).
+  bool started_ = false;
 };

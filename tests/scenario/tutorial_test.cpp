@@ -366,6 +366,39 @@ TEST_F(TutorialTest, ABombTutorialKilledOrClosedHalfWayRestartsFromItsFirstBoard
   }
 }
 
+// A tap on nothing while the scene is still opening (before the first step is shown) does not
+// skip that step: its board is still read, and Game Time's board not read before its cells exist.
+TEST_F(TutorialTest, ATapBeforeTheFirstStepIsShownIsNoAnswerToIt) {
+  struct Case {
+    int mode;
+    int* counter;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {9, &Data::countHelpTime, "You only have 120 SECONDS to play"},
+      {11, &Data::countHelpBomb, "Destroy the BOMB before \n its counter reaches ZERO"},
+      {12, &Data::countHelpRotate, "Collect ROTATE items to \n fill ROTATE button"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    Game g;
+    FirstTutorialDone(g.dir);
+    ASSERT_TRUE(g.Boot(c.mode, 1, false));
+    for (int k = 0; k < 600 && eng::E().scenes.ActiveName() != "GamePlay"; ++k) g.Frames(1);
+    g.Frames(2);
+    ASSERT_TRUE(Data::isTutorial);
+    g.Tap(Game::Screen({-2.6f, 3.9f, 0.f}));
+    g.Seconds(2.5f);
+    EXPECT_EQ(*c.counter, 0);
+    EXPECT_EQ(TextShown(), c.text);
+    EXPECT_TRUE(HandShown());
+    if (c.mode != 9) {
+      EXPECT_EQ(M().blocks.size(), 1u);
+    }
+    g.Stop();
+  }
+}
+
 // ---- Rotate Mode
 
 TEST_F(TutorialTest, RotateModeFillsTheButtonArmsItTurnsAPieceAndDropsItTurned) {
