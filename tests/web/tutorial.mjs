@@ -53,12 +53,14 @@ try {
   await waitState(page, 'the menu', (s) => s.scene === 'Menu', 8000);
   checks.ok(true, 'the menu button ended the tutorial in the menu');
 
-  // The next visit starts without the tutorial.
+  // The next visit (still asking for Bomb Mode) plays it, with Bomb Mode's own tutorial and
+  // the first one finished.
   await page.reload();
-  const again = await waitState(page, 'the next start', (s) => s.scene === 'GamePlay' || s.scene === 'Menu', 15000);
-  await page.waitForTimeout(2500);
-  const next = await readState(page);
-  checks.ok(!next.tutorial || !next.tutorial.running, 'the next start runs no tutorial', JSON.stringify(again.scene));
+  const next = await waitState(page, 'the next start',
+    (s) => s.scene === 'GamePlay' && s.tutorial && s.tray && s.tray.length === 1 && s.tutorial.hand, 15000);
+  checks.equal([next.mode, next.tutorial.help[0], next.tutorial.help[2], next.tutorial.text],
+    [11, 6, 0, 'Destroy the BOMB before \n its counter reaches ZERO'],
+    'the next start runs Bomb Mode with its own tutorial');
 } catch (e) {
   checks.ok(false, 'tutorial run finished', e.stack || String(e));
 } finally {
