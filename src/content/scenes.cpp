@@ -12,6 +12,7 @@
 #include "board/pools.h"
 #include "content/art.h"
 #include "content/effects.h"
+#include "content/guide_objects.h"
 #include "content/hud_layout.h"
 #include "content/leaderboard_objects.h"
 #include "content/menu_scene.h"
@@ -333,6 +334,8 @@ void BuildGamePlay() {
   for (Block* b : catalogue) m->pieceTemplates.emplace_back(b->gameObject);
   // The board picture and its place follow the mode once the controller has chosen it.
   managerObject->AddComponent<FitBoardPicture>()->sprite = backSprite;
+  // The tutorials' hand, text and overlay.
+  BuildGuide(m, hud.buttonPause->localPosition.x, hud.ui && hud.ui->btMenu ? hud.ui->btMenu->localPosition.x : 1.55f);
 }
 
 }  // namespace
@@ -419,6 +422,25 @@ void DescribeState(nlohmann::json& out) {
     tray.push_back(piece);
   }
   out["tray"] = tray;
+  // The tutorials: their counters, whether one runs, the guide's hand and text, and where the
+  // first tutorial's pause and menu buttons are (screen pixels).
+  {
+    nlohmann::json tut;
+    tut["running"] = Data::isTutorial;
+    tut["help"] = {Data::countHelp, Data::countHelpTime, Data::countHelpBomb, Data::countHelpRotate, Data::countHelpSudoku};
+    tut["hand"] = m->guid_hand && m->guid_hand->ActiveInHierarchy();
+    eng::TextLabel* text = m->textGuild.get();
+    tut["text"] = text && text->gameObject->ActiveInHierarchy() ? nlohmann::json(text->text) : nlohmann::json();
+    if (m->buttonPause) {
+      const eng::Vec2 at = cam.WorldToScreenPoint(m->buttonPause->Position());
+      tut["pause"] = {at.x, at.y};
+    }
+    if (GamePlayUI::instance && GamePlayUI::instance->btMenu) {
+      const eng::Vec2 at = cam.WorldToScreenPoint(GamePlayUI::instance->btMenu->Position());
+      tut["menu"] = {at.x, at.y};
+    }
+    out["tutorial"] = tut;
+  }
   // Rotate Mode: the charges, the load, the stars on the board and where to press the button.
   if (Data::IsRotate() && ButtonRotate::instance) {
     nlohmann::json rotate;
