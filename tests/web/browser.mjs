@@ -53,6 +53,7 @@ export async function readState(page) {
 // Maps the game's screen points (drawing-buffer pixels) to the page's CSS pixels: the buffer
 // has min(devicePixelRatio, 2) pixels per CSS pixel.
 export async function bufferToCss(page) {
+  await waitState(page, 'the game to size its canvas', () => true);
   const k = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return c.width / c.getBoundingClientRect().width;

@@ -2,7 +2,7 @@
 // prepared boards, each taking its piece at one cell, then the pause button and the menu
 // button, which ends the tutorial in the menu.
 // usage: node tutorial.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks, fingerDrag } from './browser.mjs';
+import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/tutorial.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node tutorial.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -12,8 +12,7 @@ const { browser, context, page, problems } = await launchPhone();
 
 try {
   await page.goto(url + '?mode=11&seed=3');
-  const dpr = await page.evaluate(() => devicePixelRatio);
-  const css = (p) => [p[0] / dpr, p[1] / dpr];
+  const css = await bufferToCss(page);
   const cdp = await context.newCDPSession(page);
   const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
   const tap = async (p) => {
