@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "services/ads_controller.h"
 #include "services/settings_store.h"
 #include "services/view_helpers.h"
 
@@ -262,6 +263,15 @@ bool Frame(plat::Host& host, float dt) {
   if (events.quit) {
     Shutdown();
     return false;
+  }
+  if (events.advertWatch || events.advertClose) {
+    plat::Adverts* adverts = AdsController::instance ? AdsController::instance->adverts : nullptr;
+    if (!adverts)
+      plat::Log("advert: no advert back end to " + std::string(events.advertWatch ? "watch" : "close"));
+    else if (events.advertWatch)
+      adverts->Watch();
+    else
+      adverts->CloseNow();
   }
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
   // Replies that arrived since the last frame are handled in this one; nothing waits for them.

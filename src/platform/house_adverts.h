@@ -47,8 +47,8 @@ class HouseAdverts : public eng::Component, public Adverts {
   // key, which work only once it may be closed), let it run to its end and close it, or close
   // it whatever its time. Each is a logged no-op with no advert on screen.
   void PressClose();
-  void Watch();
-  void CloseNow();
+  void Watch() override;
+  void CloseNow() override;
 
   // Test controls: what loads and whether the next show fails.
   void SetInterstitialReady(bool ready) { interstitialReady = ready; }

@@ -119,6 +119,11 @@ class Adverts {
   virtual void ShowRewarded() = 0;
   // The application was paused (true) or resumed.
   virtual void SetPaused(bool paused) = 0;
+  // What a player does to the interstitial or video on screen: let it play to its end and
+  // close it (a video pays), or close it at once (a video does not pay). With none on screen,
+  // or one the game cannot reach (the page's own), each logs that and does nothing.
+  virtual void Watch() = 0;
+  virtual void CloseNow() = 0;
   std::function<void(AdKind, AdEvent)> onEvent;
 };
 
@@ -131,6 +136,10 @@ struct HostEvents {
   bool quit = false;    // the window was closed or the app is ending
   bool paused = false;  // the application went to the background (minimised, page hidden)
   bool resumed = false;
+  // What the player does to the advert on screen (headless scripts): let it play to its end
+  // and close it, or close it at once.
+  bool advertWatch = false;
+  bool advertClose = false;
 };
 
 // A back end: gives the engine its screen, input and audio, and shows its frames.

@@ -3,6 +3,7 @@
 // the banner. PLORVANE_SHOTS=DIR keeps pictures of the adverts to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -349,6 +350,50 @@ TEST_F(AdvertsTest, TheBannerShowsInThePlaySceneOnlyAndStaysClearOfTheTray) {
   ASSERT_EQ(eng::E().scenes.ActiveName(), "Menu");
   EXPECT_FALSE(House()->BannerVisible());
   EXPECT_FALSE(banner->ActiveInHierarchy());
+}
+
+// A script's "ad watch" plays the video to its end and closes it, which pays the continue;
+// "ad close" closes it at once, which does not. With nothing on screen either is a logged
+// no-op that changes nothing.
+TEST_F(AdvertsTest, ScriptedWatchPaysTheContinueAndScriptedCloseDoesNot) {
+  for (bool watch : {true, false}) {
+    SCOPED_TRACE(watch ? "watch" : "close");
+    Fresh();
+    StartAndBlock();
+    AcceptOffer();
+    G().Seconds(1.f);
+    ASSERT_FALSE(Data::isFinishVideoReward);
+    if (watch)
+      G().AdWatch();
+    else
+      G().AdClose();
+    EXPECT_FALSE(House()->Showing());
+    EXPECT_EQ(Data::isFinishVideoReward, watch);
+    EXPECT_EQ(Data::isShowInterstitial, watch) << "a video closed early skips the next interstitial";
+    G().Seconds(4.f);
+    EXPECT_EQ(Data::isGameOver, !watch);
+    EXPECT_EQ(Game::Filled() < 61, watch) << "the 5x5 area clears only for a watched video";
+    // The game over after the early close showed its panel, no interstitial.
+    EXPECT_FALSE(House()->Showing());
+    EXPECT_EQ(PanelOpen(), !watch);
+    const auto& log = G().host->log;
+    EXPECT_NE(std::find(log.begin(), log.end(), "advert: rewarded shown"), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "advert: rewarded rewarded") != log.end(), watch);
+    EXPECT_NE(std::find(log.begin(), log.end(), "advert: rewarded closed"), log.end());
+    // Nothing on screen now: both are no-ops that say so.
+    const size_t lines = log.size();
+    const bool over = Data::isGameOver;
+    const int filled = Game::Filled();
+    G().AdWatch();
+    G().AdClose();
+    G().Frames(2);
+    EXPECT_EQ(Data::isGameOver, over);
+    EXPECT_EQ(Game::Filled(), filled);
+    EXPECT_FALSE(House()->Showing());
+    const std::vector<std::string> added(log.begin() + static_cast<std::ptrdiff_t>(lines), log.end());
+    EXPECT_NE(std::find(added.begin(), added.end(), "advert: nothing on screen to watch"), added.end());
+    EXPECT_NE(std::find(added.begin(), added.end(), "advert: nothing on screen to close"), added.end());
+  }
 }
 
 TEST_F(AdvertsTest, TheBackEndStartsWithTheKeyAndTheUnitsAndHearsOnePauseAtATime) {
