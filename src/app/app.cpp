@@ -254,11 +254,11 @@ bool Frame(plat::Host& host, float dt) {
   host.Poll(e.input, events);
   if (events.paused && !g_paused) {
     g_paused = true;
-    e.BroadcastApplicationPause(true);
+    e.SetApplicationPaused(eng::Engine::PauseCause::Background, true);
   }
   if (events.resumed && g_paused) {
     g_paused = false;
-    e.BroadcastApplicationPause(false);
+    e.SetApplicationPaused(eng::Engine::PauseCause::Background, false);
   }
   if (events.quit) {
     Shutdown();
@@ -290,7 +290,7 @@ void Shutdown() {
   // Leaving is a pause the game never comes back from: it saves as a phone app would.
   if (!g_paused) {
     g_paused = true;
-    eng::E().BroadcastApplicationPause(true);
+    eng::E().SetApplicationPaused(eng::Engine::PauseCause::Background, true);
   }
 }
 

@@ -140,7 +140,7 @@ void HouseAdverts::Open(Showing_ what) {
   Refresh();
   Emit(ShowingKind(), AdEvent::Opened);
   // The advert covers the game: it is paused as a phone pauses an app under an advert.
-  eng::E().BroadcastApplicationPause(true);
+  eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, true);
 }
 
 void HouseAdverts::Finish() {
@@ -151,7 +151,7 @@ void HouseAdverts::Finish() {
   Emit(kind, AdEvent::Closed);
   // The next video loads by itself.
   if (video) pendingRewardedLoad = true;
-  eng::E().BroadcastApplicationPause(false);
+  eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, false);
 }
 
 void HouseAdverts::PressClose() {
@@ -210,6 +210,9 @@ void HouseAdverts::Update() {
     return;
   }
   if (!Showing()) return;
+  // Sent to the background, the advert stands still as a phone's does: its countdown does not
+  // run on and no reward comes while nobody can watch.
+  if (eng::E().ApplicationPausedBy(eng::Engine::PauseCause::Background)) return;
   elapsed += eng::E().clock.unscaledDeltaTime;
   if (eng::E().input.BackPressed()) {
     eng::E().input.ConsumeBack();

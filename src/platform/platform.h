@@ -12,6 +12,10 @@
 #include "engine/input.h"
 #include "engine/render.h"
 
+namespace eng {
+class Object;
+}
+
 namespace plat {
 
 // The platform's small key-value preference store (text values).
@@ -64,6 +68,8 @@ class Http {
   virtual bool InternetReachable() const = 0;
 };
 
+class Adverts;
+
 // What the game may use of the platform, set up by the app before the first scene.
 struct Services {
   Preferences* preferences = nullptr;
@@ -87,6 +93,9 @@ struct Services {
   std::function<ShareOutcome(const std::string& subject, const std::string& text, const std::string& filePath)> share;
   // Puts a text on the system clipboard; false when it could not.
   std::function<bool(const std::string& text)> setClipboardText;
+  // Makes this platform's advert back end as components of owner (the advertising controller's
+  // object); unset, or returning null, means the house back end.
+  std::function<Adverts*(eng::Object* owner)> makeAdverts;
 };
 
 // The three kinds of advert and what an advert back end reports of them.

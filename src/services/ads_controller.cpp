@@ -13,6 +13,7 @@ std::string AdsController::AppKey() {
 }
 
 void AdsController::Awake() {
+  if (!adverts && plat::Current().makeAdverts) adverts = plat::Current().makeAdverts(gameObject);
   if (!adverts) {
     auto* house = gameObject->AddComponent<plat::HouseAdverts>();
     house->mode = plat::HouseAdverts::ModeFromEnvironment();
@@ -66,8 +67,8 @@ namespace {
 // goes on instead of waiting for ever.
 void AsIfAnAdvertHadShown() {
   eng::tween::PlayAll();
-  eng::E().BroadcastApplicationPause(true);
-  eng::E().BroadcastApplicationPause(false);
+  eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, true);
+  eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, false);
 }
 
 }  // namespace

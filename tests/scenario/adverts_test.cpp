@@ -396,6 +396,45 @@ TEST_F(AdvertsTest, ScriptedWatchPaysTheContinueAndScriptedCloseDoesNot) {
   }
 }
 
+// The application sent to the background while the video plays: the video stands still and
+// pays nothing meanwhile, and coming back does not reach the game under it (the game would
+// take the video for finished and end); played on to its end, it pays the continue.
+TEST_F(AdvertsTest, AVideoSentToTheBackgroundStandsStillAndTheGameUnderItHearsNothing) {
+  StartAndBlock();
+  AcceptOffer();
+  G().Seconds(1.f);
+  const float before = House()->Elapsed();
+  G().Pause();
+  G().Seconds(10.f);
+  EXPECT_FLOAT_EQ(House()->Elapsed(), before) << "the countdown ran on in the background";
+  EXPECT_FALSE(Data::isFinishVideoReward);
+  G().Resume();
+  G().Seconds(2.f);
+  ASSERT_TRUE(House()->Showing());
+  EXPECT_TRUE(Data::isViewVideo) << "the game took the video for finished";
+  EXPECT_FALSE(Data::isFinishVideoReward);
+  G().Seconds(2.5f);
+  EXPECT_TRUE(Data::isFinishVideoReward);
+  TapClose();
+  G().Seconds(4.f);
+  EXPECT_FALSE(Data::isGameOver);
+  EXPECT_LT(Game::Filled(), 61);
+  // Sent away again during play: the game hears that pause itself.
+  int pauses = 0, resumes = 0;
+  struct Ear : eng::Component {
+    int *p = nullptr, *r = nullptr;
+    void OnApplicationPause(bool paused) override { ++*(paused ? p : r); }
+  };
+  auto* ear = eng::CreateObject("Ear")->AddComponent<Ear>();
+  ear->p = &pauses;
+  ear->r = &resumes;
+  G().Frames(1);
+  G().Pause();
+  G().Resume();
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(resumes, 1);
+}
+
 TEST_F(AdvertsTest, TheBackEndStartsWithTheKeyAndTheUnitsAndHearsOnePauseAtATime) {
   ASSERT_TRUE(G().Start(8));
   ASSERT_NE(House(), nullptr);
