@@ -398,6 +398,19 @@ void DescribeState(nlohmann::json& out) {
     }
   out["filled"] = filled;
   out["board"] = board;
+  // ---- Adverts: the continue offer and its buttons (screen pixels), the video awaited, and
+  // the game-over panel (opened after the game over's interstitial, if one shows).
+  if (SaveMe::instance) {
+    out["offer"] = SaveMe::instance->isActive;
+    for (auto [name, button] : {std::pair{"offerAccept", "ButtonOK"}, std::pair{"offerDecline", "ButtonNoThank"}})
+      if (eng::Object* o = eng::FindObject(button)) {
+        const eng::Rect r = eng::ui::ScreenRect(o);
+        out[name] = {r.x + r.width / 2, r.y + r.height / 2};
+      }
+  }
+  out["videoAwaited"] = Data::isViewVideo;
+  out["gameOverPanel"] = GameOver::instance && GameOver::instance->IsActive();
+  // ---- end Adverts
   // ---- Game Time: the seconds left on the clock.
   if (Data::IsTime() && TimeCount::instance) out["clock"] = TimeCount::instance->countTimeLeft;
   // ---- end Game Time

@@ -48,6 +48,8 @@ echo "== smoke test on $url"
 node "$here/smoke.mjs" "$url" "$root/build-web/smoke.png" || status=1
 echo "== Rotate Mode on $url"
 node "$here/rotate.mjs" "$url" "$root/build-web/rotate.png" || status=1
+echo "== adverts on $url"
+node "$here/adverts.mjs" "$url" "$root/build-web/adverts.png" || status=1
 
 # The host test runs the platform layer alone, in a program of its own built here.
 echo "== building the host test program"
