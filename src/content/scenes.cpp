@@ -361,7 +361,10 @@ void BuildAdverts() {
   if (AdsController::instance) return;
   eng::Object* ads = eng::CreateObject("AdsController");
   eng::DontDestroyOnLoad(ads);
-  ads->AddComponent<AdsController>();
+  auto* controller = ads->AddComponent<AdsController>();
+  // The banner shows in the play scene only, under its tray: the tray's panel (2 units high
+  // at world y -4.1 + 0.24) reaches down to y -4.86.
+  if (controller->adverts) controller->adverts->SetBannerCeiling(-4.1f + 0.24f - 1.0f);
 }
 }  // namespace
 // ---- end of Adverts

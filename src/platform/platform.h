@@ -117,6 +117,9 @@ class Adverts {
   virtual void LoadBanner() = 0;
   virtual void DisplayBanner() = 0;
   virtual void HideBanner() = 0;
+  // The banner keeps its top at or below world height worldY, the part of the scene above it
+  // being the game's to keep clear; where the screen leaves less room it is made shorter.
+  virtual void SetBannerCeiling(float /*worldY*/) {}
   // Loads an interstitial; Loaded or LoadFailed follows.
   virtual void LoadInterstitial() = 0;
   virtual bool IsInterstitialReady() const = 0;

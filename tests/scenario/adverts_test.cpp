@@ -435,6 +435,62 @@ TEST_F(AdvertsTest, AVideoSentToTheBackgroundStandsStillAndTheGameUnderItHearsNo
   EXPECT_EQ(resumes, 1);
 }
 
+// Screens with covered edges: the banner's message sits whole on the uncovered part, above a
+// home indicator, and the tray (its panel and every square of its pieces) stays above the
+// banner; on a squat screen with an unusually tall covered bottom the banner is made shorter.
+TEST_F(AdvertsTest, OnScreensWithCoveredEdgesTheBannerSitsOnTheUncoveredPartBelowTheTray) {
+  struct Case {
+    int w, h;
+    plat::Host::Insets insets;
+    bool shorter;
+  };
+  const Case cases[] = {
+      {720, 1280, {}, false},
+      {1170, 2532, {141, 0, 102, 0}, false},  // a notched phone
+      {1080, 2400, {100, 0, 60, 0}, false},
+      {1536, 2048, {0, 0, 40, 0}, false},      // tablets with a home indicator
+      {1668, 2388, {48, 0, 40, 0}, false},
+      {1536, 2048, {0, 0, 160, 0}, true},      // far more covered than any such screen has
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " bottom " + std::to_string(c.insets.bottom));
+    Fresh();
+    G().insets = c.insets;
+    ASSERT_TRUE(G().Boot(8));
+    G().host->Resize(c.w, c.h);
+    for (int k = 0; k < 600 && eng::E().scenes.ActiveName() != "GamePlay"; ++k) G().Frames(1);
+    G().Seconds(2.5f);
+    ASSERT_TRUE(House()->BannerVisible());
+    const float h = static_cast<float>(c.h), w = static_cast<float>(c.w);
+    const eng::Rect strip = eng::ui::ScreenRect(eng::FindObject("Strip"));
+    const eng::Object* contentObject = eng::FindObject("BannerContent");
+    ASSERT_NE(contentObject, nullptr);
+    const eng::Rect message = eng::ui::ScreenRect(contentObject);
+    EXPECT_NEAR(strip.y + strip.height, h, 1.f) << "the banner's background reaches the bottom edge";
+    EXPECT_LE(message.y + message.height, h - c.insets.bottom + 1.f) << "the message is above the covered edge";
+    EXPECT_GE(message.x, c.insets.left - 1.f);
+    EXPECT_LE(message.x + message.width, w - c.insets.right + 1.f) << "the message fits the width";
+    EXPECT_EQ(contentObject->localScale.y < 0.99f && message.height < 90.f, c.shorter);
+    // The tray's panel and every square of the tray's pieces lie above the banner.
+    const eng::Object* panel = eng::FindObject("ShadownBot");
+    ASSERT_NE(panel, nullptr);
+    const float panelBottom = panel->Position().y - panel->GetComponent<eng::Sprite>()->size.y * panel->LossyScale().y / 2;
+    EXPECT_LT(Game::Screen({0, panelBottom, 0}).y, strip.y);
+    int squares = 0;
+    for (int slot = 0; slot < 3; ++slot)
+      if (Block* b = G().Piece(slot))
+        for (auto& t : b->trans) {
+          const auto* sprite = t->GetComponent<eng::Sprite>();
+          const float half = sprite ? sprite->size.y * t->LossyScale().y / 2 : 0.f;
+          EXPECT_LT(Game::Screen({0, t->Position().y - half, 0}).y, strip.y);
+          ++squares;
+        }
+    EXPECT_GT(squares, 0);
+    if (c.w == 1170) G().Shot("advert-banner-notched-1170x2532");
+    if (c.shorter) G().Shot("advert-banner-shorter-1536x2048");
+  }
+}
+
 TEST_F(AdvertsTest, TheBackEndStartsWithTheKeyAndTheUnitsAndHearsOnePauseAtATime) {
   ASSERT_TRUE(G().Start(8));
   ASSERT_NE(House(), nullptr);

@@ -34,6 +34,7 @@ class WebAdverts : public eng::Component, public Adverts {
   void LoadBanner() override;
   void DisplayBanner() override;
   void HideBanner() override;
+  void SetBannerCeiling(float worldY) override { house->SetBannerCeiling(worldY); }
   void LoadInterstitial() override;
   bool IsInterstitialReady() const override;
   void ShowInterstitial() override;
