@@ -317,7 +317,9 @@ void HouseAdverts::Refresh() {
   if (!bannerRoot) BuildBanner();
   if (!cardRoot) BuildCard();
   // The banner sits under a full-screen advert, as a kit's own banner does.
-  bannerRoot->SetActive(BannerVisible() && !Showing());
+  const bool bannerOnScreen = BannerVisible() && !Showing();
+  if (bannerOnScreen != bannerRoot->ActiveSelf()) Log(bannerOnScreen ? "advert: banner shown" : "advert: banner hidden");
+  bannerRoot->SetActive(bannerOnScreen);
   if (BannerVisible() && !Showing()) LayoutBanner();
   cardRoot->SetActive(Showing());
   if (!Showing()) return;

@@ -66,6 +66,9 @@ namespace {
 // heard around it, so the flow waiting for them (the video's outcome, the game-over panel)
 // goes on instead of waiting for ever.
 void AsIfAnAdvertHadShown() {
+  // An advert still on screen (one asked for over another) keeps the game paused and its
+  // animations still; its own close resumes them.
+  if (eng::E().ApplicationPausedBy(eng::Engine::PauseCause::Covered)) return;
   eng::tween::PlayAll();
   eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, true);
   eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, false);

@@ -491,6 +491,119 @@ TEST_F(AdvertsTest, OnScreensWithCoveredEdgesTheBannerSitsOnTheUncoveredPartBelo
   }
 }
 
+// The leaderboard panel's every seventh opening asks for an interstitial without asking
+// whether one is ready, during play or after a game over: one ready shows and holds the game
+// still until it closes; none ready changes nothing; one asked for over a video on screen
+// leaves the video and the game waiting for it alone.
+TEST_F(AdvertsTest, AnInterstitialAskedForWithoutAskingWhetherOneIsReady) {
+  enum class When { Ready, NoneReady, OverAVideo };
+  for (When when : {When::Ready, When::NoneReady, When::OverAVideo}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    Fresh();
+    ASSERT_TRUE(G().Start(8));
+    G().Seconds(0.2f);
+    eng::Object* probe = eng::CreateObject("Probe");
+    eng::tween::MoveX(probe, 100.f, 30.f);
+    if (when == When::OverAVideo) {
+      BlockAgain();
+      AcceptOffer();
+    }
+    if (when == When::NoneReady) House()->SetInterstitialReady(false);
+    const size_t lines = G().host->log.size();
+    port::AdsController::Any().ShowInterstitial();
+    G().Frames(2);
+    const std::vector<std::string> added(G().host->log.begin() + static_cast<std::ptrdiff_t>(lines), G().host->log.end());
+    const bool failed = std::find(added.begin(), added.end(), "advert: interstitial failed to show") != added.end();
+    if (when == When::Ready) {
+      ASSERT_TRUE(House()->Showing());
+      EXPECT_EQ(House()->ShowingKind(), plat::AdKind::Interstitial);
+      const float held = probe->localPosition.x;
+      G().Seconds(1.f);
+      EXPECT_FLOAT_EQ(probe->localPosition.x, held) << "the animations run under the advert";
+      G().Seconds(2.5f);
+      TapClose();
+      G().Frames(2);
+      EXPECT_FALSE(House()->Showing());
+      G().Seconds(0.5f);
+      EXPECT_GT(probe->localPosition.x, held);
+      EXPECT_TRUE(House()->IsInterstitialReady()) << "the next one loads";
+      EXPECT_FALSE(Data::isGameOver);
+      EXPECT_FALSE(PanelOpen());
+    } else if (when == When::NoneReady) {
+      EXPECT_TRUE(failed);
+      EXPECT_FALSE(House()->Showing());
+      const float x = probe->localPosition.x;
+      G().Seconds(0.5f);
+      EXPECT_GT(probe->localPosition.x, x) << "the animations go on";
+      EXPECT_FALSE(Data::isGameOver);
+      EXPECT_FALSE(PanelOpen());
+    } else {
+      EXPECT_TRUE(failed);
+      ASSERT_TRUE(House()->Showing());
+      EXPECT_EQ(House()->ShowingKind(), plat::AdKind::Rewarded);
+      const float held = probe->localPosition.x;
+      G().Seconds(2.f);
+      EXPECT_FLOAT_EQ(probe->localPosition.x, held) << "the animations run under the video";
+      EXPECT_TRUE(Data::isViewVideo) << "the game took the video for finished";
+      G().Seconds(3.f);
+      TapClose();
+      G().Seconds(4.f);
+      EXPECT_FALSE(Data::isGameOver) << "the video paid the continue";
+      EXPECT_LT(Game::Filled(), 61);
+    }
+  }
+}
+
+// Every advert event is one log line, "advert: " and the kind first, so a run can be read
+// afterwards: loads asked for, loaded or failed, shown, rewarded, closed, and the banner's
+// showing and hiding.
+TEST_F(AdvertsTest, EveryAdvertEventIsOneLogLineNamingItsKind) {
+  struct Run {
+    std::string adverts;
+    std::vector<std::string> lines;
+  };
+  const Run runs[] = {
+      {"house",
+       {"advert: rewarded requested", "advert: banner requested", "advert: interstitial requested",
+        "advert: banner loaded", "advert: interstitial loaded", "advert: rewarded loaded", "advert: banner shown",
+        "advert: banner hidden", "advert: rewarded shown", "advert: rewarded rewarded", "advert: rewarded closed",
+        "advert: interstitial shown", "advert: interstitial closed"}},
+      {"none",
+       {"advert: rewarded requested", "advert: banner requested", "advert: interstitial requested",
+        "advert: banner failed to load", "advert: interstitial failed to load", "advert: rewarded failed to load",
+        "advert: interstitial failed to show"}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.adverts);
+    Fresh(run.adverts);
+    ASSERT_TRUE(G().Start(8));
+    G().Seconds(0.2f);
+    BlockAgain();
+    if (run.adverts == "house") {
+      AcceptOffer();
+      G().AdWatch();
+      G().Seconds(4.f);
+      ASSERT_FALSE(Data::isGameOver);
+    }
+    port::AdsController::Any().ShowInterstitial();  // as the leaderboard's seventh opening does
+    G().Frames(2);
+    if (House()->Showing()) {
+      G().Seconds(3.2f);
+      TapClose();
+      G().Frames(2);
+    }
+    const auto& log = G().host->log;
+    for (const std::string& want : run.lines)
+      EXPECT_NE(std::find(log.begin(), log.end(), want), log.end()) << want;
+    for (const std::string& line : log)
+      if (line.rfind("advert:", 0) == 0) {
+        const bool named = line.rfind("advert: banner ", 0) == 0 || line.rfind("advert: interstitial ", 0) == 0 ||
+                           line.rfind("advert: rewarded ", 0) == 0 || line.rfind("advert: nothing on screen", 0) == 0;
+        EXPECT_TRUE(named) << line;
+      }
+  }
+}
+
 TEST_F(AdvertsTest, TheBackEndStartsWithTheKeyAndTheUnitsAndHearsOnePauseAtATime) {
   ASSERT_TRUE(G().Start(8));
   ASSERT_NE(House(), nullptr);
