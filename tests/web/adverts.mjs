@@ -145,11 +145,11 @@ async function interstitialThroughThePage() {
     const dpr = await page.evaluate(() => devicePixelRatio);
     await page.touchscreen.tap(offer.offerDecline[0] / dpr, offer.offerDecline[1] / dpr);
     // The game over's finish comes 2.5 s after the end.
-    const shown = await page.waitForFunction(() => window.__placement.showing, null, { timeout: 6000 })
+    const shown = await page.waitForFunction(() => window.__placement.showing, null, { timeout: 15000 })
       .then(() => true, () => false);
     checks.ok(shown, "interstitial: the game over shows the page's interstitial");
     if (shown) checks.ok(!(await readState(page)).gameOverPanel, 'interstitial: the panel waits under it');
-    const over = await waitState(page, 'the game-over panel', (s) => s.gameOverPanel === true, 8000).catch(() => null);
+    const over = await waitState(page, 'the game-over panel', (s) => s.gameOverPanel === true, 15000).catch(() => null);
     checks.ok(!!over && over.gameOver, 'interstitial: the game-over panel opens after it');
     const calls = await page.evaluate(() => window.__placement.calls);
     const from = calls.indexOf('adBreak:next');
@@ -184,11 +184,13 @@ async function throughTheHouse(setup, label) {
     await page.waitForTimeout(1000);
     checks.ok(lines.slice(lineCount).includes('advert: rewarded shown'), `${label}: the house video shows`);
     checks.ok(!(await page.evaluate(() => window.__placement.showing)), `${label}: the page shows no advert of its own`);
-    // The video pays at its end (5 s); the back key then closes it.
-    await page.waitForTimeout(5000);
+    // The video pays at its end (5 s of the game's time, which a slow page runs slower); the
+    // back key then closes it.
+    const end = Date.now() + 20000;
+    while (!lines.slice(lineCount).includes('advert: rewarded rewarded') && Date.now() < end) await page.waitForTimeout(100);
+    checks.ok(lines.slice(lineCount).includes('advert: rewarded rewarded'), `${label}: the house video paid`);
     await page.evaluate(() => history.back());
     await checkPlayGoesOn(page, context, label);
-    checks.ok(lines.slice(lineCount).includes('advert: rewarded rewarded'), `${label}: the house video paid`);
   } catch (e) {
     checks.ok(false, `${label}: run finished`, e.stack || String(e));
   } finally {
