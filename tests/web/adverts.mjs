@@ -1,7 +1,8 @@
 // Browser test of the adverts on a phone: with the page's advert placement API (our stand-in,
 // placement_standin.js) a blocked board offers the continue, accepting plays the page's
-// rewarded video, and the game goes on with a 5x5 area cleared; with a page that has no video
-// ready, the house video serves the same continue.
+// rewarded video, and the game goes on with a 5x5 area cleared; a skipped video ends the game
+// with no interstitial; the game over's interstitial is the page's; with a page that has no
+// video ready, throws, or never answers, the house serves.
 // usage: node adverts.mjs URL [SCREENSHOT.png]
 import { fileURLToPath } from 'node:url';
 import { launchPhone, readState, waitState, fingerDrag, Checks } from './browser.mjs';
@@ -200,7 +201,73 @@ async function throughTheHouse(setup, label) {
   }
 }
 
+// The page's video skipped half-way: no continue, the game ends, and this game over shows no
+// interstitial (the game-over panel opens at once).
+async function skippedOnThePage() {
+  const { browser, page, problems } = await launchPhone();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  try {
+    await page.addInitScript({ path: standin });
+    await page.addInitScript(() => { window.__placementSetup = { skip: true, videoMs: 2000 }; });
+    const offer = await startBlocked(page);
+    const dpr = await page.evaluate(() => devicePixelRatio);
+    await page.touchscreen.tap(offer.offerAccept[0] / dpr, offer.offerAccept[1] / dpr);
+    const over = await waitState(page, 'the game over after the skipped video', (s) => s.gameOverPanel === true, 20000)
+      .catch(() => null);
+    checks.ok(!!over && over.gameOver && over.filled >= 60, 'skipped: no continue, the game ends', JSON.stringify(over));
+    const calls = await page.evaluate(() => window.__placement.calls);
+    checks.ok(calls.includes('adDismissed') && !calls.includes('adViewed'), 'skipped: the page reported the video dismissed');
+    checks.ok(!calls.includes('adBreak:next'), 'skipped: this game over placed no interstitial');
+    checks.ok(!lines.includes('advert: rewarded rewarded (page)') && !lines.includes('advert: interstitial shown'),
+      'skipped: no reward and no interstitial in the log');
+  } catch (e) {
+    checks.ok(false, 'skipped: run finished', e.stack || String(e));
+  } finally {
+    for (const p of problems) console.log(`  ${p}`);
+    checks.ok(problems.length === 0, 'skipped: no page errors or console errors');
+    await browser.close();
+  }
+}
+
+// A page whose adBreak takes the break and never answers: after its 5 s the house serves the
+// game over's interstitial, and the game-over panel follows it.
+async function silentPage() {
+  const { browser, page, problems } = await launchPhone();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  try {
+    await page.addInitScript({ path: standin });
+    await page.addInitScript(() => { window.__placementSetup = { silent: true }; });
+    const offer = await startBlocked(page);
+    const dpr = await page.evaluate(() => devicePixelRatio);
+    await page.touchscreen.tap(offer.offerDecline[0] / dpr, offer.offerDecline[1] / dpr);
+    const end = Date.now() + 30000;
+    while (!lines.includes('advert: interstitial shown') && Date.now() < end) await page.waitForTimeout(100);
+    checks.ok(lines.some((l) => l.startsWith('advert: interstitial not placed by the page (no answer within 5 s)')),
+      'silent: the break that never answered was given up');
+    checks.ok(lines.includes('advert: interstitial shown'), 'silent: the house interstitial serves instead');
+    checks.ok(!(await readState(page)).gameOverPanel, 'silent: the panel waits under it');
+    // Its close (the back key) works after its 3 s of the game's time.
+    const closeBy = Date.now() + 30000;
+    while (!lines.includes('advert: interstitial closed') && Date.now() < closeBy) {
+      await page.evaluate(() => history.back());
+      await page.waitForTimeout(500);
+    }
+    const over = await waitState(page, 'the game-over panel', (s) => s.gameOverPanel === true, 15000).catch(() => null);
+    checks.ok(!!over, 'silent: the game-over panel opens after the house interstitial');
+  } catch (e) {
+    checks.ok(false, 'silent: run finished', e.stack || String(e));
+  } finally {
+    for (const p of problems) console.log(`  ${p}`);
+    checks.ok(problems.length === 0, 'silent: no page errors or console errors');
+    await browser.close();
+  }
+}
+
 await throughThePage();
+await skippedOnThePage();
+await silentPage();
 await interstitialThroughThePage();
 await throughTheHouse({ reward: false }, 'no video');
 await throughTheHouse({ broken: true }, 'broken page');

@@ -17,7 +17,8 @@
 // Settings, read at each break from window.__placementSetup (all optional):
 //   reward (true): a rewarded video is ready;   interstitial (true): an interstitial is ready;
 //   videoMs (1500) and interstitialMs (800): how long each plays;
-//   skip (false): the viewer skips the video half-way;   broken (false): adBreak throws.
+//   skip (false): the viewer skips the video half-way;   broken (false): adBreak throws;
+//   silent (false): adBreak takes the break and never calls anything back.
 // What happened is in window.__placement: calls (names in order), showing (an advert is on
 // screen), config (the last adConfig).
 (function () {
@@ -62,6 +63,7 @@
     if (s.broken) throw new Error('the stand-in is broken on purpose');
     o = o || {};
     note('adBreak:' + o.type);
+    if (s.silent) return;
     var reward = o.type === 'reward';
     var format = reward ? 'reward' : 'interstitial';
     if (!o.type || !o.name ||
