@@ -30,10 +30,11 @@ std::string Usage();
 // One scripted input event of --script.
 struct ScriptEvent {
   int64_t frame = 0;
-  enum class Kind { Down, Move, Up, Back, Pause, Resume } kind = Kind::Down;
+  enum class Kind { Down, Move, Up, Back, Pause, Resume, AdWatch, AdClose } kind = Kind::Down;
   float x = 0, y = 0;
 };
-// Parses a script: one event per line, "FRAME down|move|up X Y" or "FRAME back|pause|resume",
+// Parses a script: one event per line, "FRAME down|move|up X Y", "FRAME back|pause|resume" or
+// "FRAME ad watch|close" (the advert on screen plays to its end and closes, or closes at once),
 // words separated by any blanks (spaces, tabs, form feeds, vertical tabs, CRs); blank lines
 // and lines whose first word starts with "#" are skipped. Lines may come in any frame order.
 // On a bad line returns false with out empty and names the line in error.

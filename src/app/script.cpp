@@ -82,8 +82,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     } else if (kind == "back" || kind == "pause" || kind == "resume") {
       if (w.size() != 2) return bad("'" + kind + "' takes nothing more");
       e.kind = kind == "back" ? ScriptEvent::Kind::Back : kind == "pause" ? ScriptEvent::Kind::Pause : ScriptEvent::Kind::Resume;
+    } else if (kind == "ad") {
+      // What the player does to the advert on screen: let it play to its end, or close it.
+      if (w.size() != 3 || (w[2] != "watch" && w[2] != "close")) return bad("'ad' wants 'watch' or 'close'");
+      e.kind = w[2] == "watch" ? ScriptEvent::Kind::AdWatch : ScriptEvent::Kind::AdClose;
     } else {
-      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume)");
+      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume, ad)");
     }
     out.push_back(e);
   }

@@ -364,7 +364,10 @@ void BuildAdverts() {
   if (AdsController::instance) return;
   eng::Object* ads = eng::CreateObject("AdsController");
   eng::DontDestroyOnLoad(ads);
-  ads->AddComponent<AdsController>();
+  auto* controller = ads->AddComponent<AdsController>();
+  // The banner shows in the play scene only, under its tray: the tray's panel (2 units high
+  // at world y -4.1 + 0.24) reaches down to y -4.86.
+  if (controller->adverts) controller->adverts->SetBannerCeiling(-4.1f + 0.24f - 1.0f);
 }
 }  // namespace
 // ---- end of Adverts
@@ -401,6 +404,19 @@ void DescribeState(nlohmann::json& out) {
     }
   out["filled"] = filled;
   out["board"] = board;
+  // ---- Adverts: the continue offer and its buttons (screen pixels), the video awaited, and
+  // the game-over panel (opened after the game over's interstitial, if one shows).
+  if (SaveMe::instance) {
+    out["offer"] = SaveMe::instance->isActive;
+    for (auto [name, button] : {std::pair{"offerAccept", "ButtonOK"}, std::pair{"offerDecline", "ButtonNoThank"}})
+      if (eng::Object* o = eng::FindObject(button)) {
+        const eng::Rect r = eng::ui::ScreenRect(o);
+        out[name] = {r.x + r.width / 2, r.y + r.height / 2};
+      }
+  }
+  out["videoAwaited"] = Data::isViewVideo;
+  out["gameOverPanel"] = GameOver::instance && GameOver::instance->IsActive();
+  // ---- end Adverts
   // ---- Game Time: the seconds left on the clock.
   if (Data::IsTime() && TimeCount::instance) out["clock"] = TimeCount::instance->countTimeLeft;
   // ---- end Game Time

@@ -81,6 +81,9 @@ class Game {
   void Pause() { Event(plat::HeadlessHost::Event::Kind::Pause, 0, 0); }
   void Resume() { Event(plat::HeadlessHost::Event::Kind::Resume, 0, 0); }
   void Back() { Event(plat::HeadlessHost::Event::Kind::Back, 0, 0); }
+  // The scripted "ad watch" and "ad close": the advert on screen plays to its end, or closes.
+  void AdWatch() { Event(plat::HeadlessHost::Event::Kind::AdWatch, 0, 0); }
+  void AdClose() { Event(plat::HeadlessHost::Event::Kind::AdClose, 0, 0); }
 
   // Ends the run as closing the window does (the game gets its pause first).
   void Stop() {
