@@ -28,19 +28,11 @@
 namespace {
 
 using scenario::Game;
-
-// Writes settings into a data folder before the app starts, as an earlier run left them.
-void Store(const std::string& dir, const std::function<void()>& write) {
-  SettingsStore::Reset();
-  SettingsStore::Configure(dir + "/settings.dat");
-  write();
-  SettingsStore::Flush();
-  SettingsStore::Reset();
-}
+using scenario::StoreSettings;
 
 // A returning player who has been through the first tutorial only.
 void FirstTutorialDone(const std::string& dir) {
-  Store(dir, [] { SettingsStore::SetInt(Data::KEY_HELP, Data::COUNT_HELP_DONE); });
+  StoreSettings(dir, [] { SettingsStore::SetInt(Data::KEY_HELP, Data::COUNT_HELP_DONE); });
 }
 
 // Boots without skipping the tutorials and waits until the play scene has loaded its content.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -197,5 +198,14 @@ class Game {
     return d ? d : "/tmp";
   }
 };
+
+// Writes settings into a data folder before the app starts, as an earlier run left them.
+inline void StoreSettings(const std::string& dir, const std::function<void()>& write) {
+  SettingsStore::Reset();
+  SettingsStore::Configure(dir + "/settings.dat");
+  write();
+  SettingsStore::Flush();
+  SettingsStore::Reset();
+}
 
 }  // namespace scenario
