@@ -150,6 +150,7 @@ struct Shown {
   bool valid = false;
 };
 Shown g_shown;
+bool g_presented = false;
 
 bool SameAsShown(const eng::DrawList& list) {
   const eng::DrawList& s = g_shown.list;
@@ -170,6 +171,7 @@ void Show(plat::Host& host, const eng::DrawList& list) {
   // the drawing of nothing (the update of the game still runs every frame).
   if (SameAsShown(list) && !host.TakeRedraw()) return;
   host.Present(list);
+  g_presented = true;
   g_shown.list = list;
   g_shown.versions.resize(list.batches.size());
   for (size_t k = 0; k < list.batches.size(); ++k)
@@ -208,6 +210,8 @@ void FitWindow(int width, int height, plat::Host::Insets insets) {
 }
 
 bool Boot(const Options& options, plat::Host& host, std::string& error) {
+  // The start-up work of an earlier run in this process ends before anything is made anew.
+  content::StopPreload();
   plat::Services& services = plat::Current();
   eng::Engine& e = eng::E();
   e.logSink = [](const std::string& line) { plat::Log(line); };
@@ -234,8 +238,9 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
   }
   content::RegisterScenes();
   content::BuildSound();
-  content::PreparePictures();
   e.scenes.LoadNow(content::kFirstScene);
+  // The pictures of the scenes after the loading screen are drawn while it runs.
+  content::StartPreload();
   if (options.fps) HUDFPS::Create();
   return true;
 }
@@ -248,6 +253,7 @@ float ClampFrameTime(double seconds) {
 bool Frame(plat::Host& host, float dt) {
   eng::Engine& e = eng::E();
   plat::HostEvents events;
+  g_presented = false;
   // Pointer events arrive in window pixels, measured from the game's column as it is now.
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
   host.Poll(e.input, events);
@@ -276,7 +282,10 @@ bool Frame(plat::Host& host, float dt) {
   return true;
 }
 
+bool Presented() { return g_presented; }
+
 void Shutdown() {
+  content::StopPreload();
   // Leaving is a pause the game never comes back from: it saves as a phone app would.
   if (!g_paused) {
     g_paused = true;

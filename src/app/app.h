@@ -53,6 +53,8 @@ bool Boot(const Options& options, plat::Host& host, std::string& error);
 // a window or a page passes the time since its last frame), present, feed audio.
 // Returns false when the application should end.
 bool Frame(plat::Host& host, float dt = 1.f / 60.f);
+// Whether the latest Frame presented a picture (false when the screen already showed it).
+bool Presented();
 // The step a window or page takes for a measured frame interval: a stall (the page was
 // hidden, the process stopped in a debugger) does not jump the game ahead.
 float ClampFrameTime(double seconds);

@@ -2,6 +2,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -12,7 +13,8 @@
 namespace eng {
 
 namespace {
-uint64_t g_textureId = 0;
+// Pictures are also made on the start-up worker thread.
+std::atomic<uint64_t> g_textureId{0};
 }
 
 Texture::Texture(int w, int h)
