@@ -13,6 +13,8 @@
 #include "content/sounds.h"
 #include "engine/engine.h"
 #include "engine/text.h"
+#include "engine/timer.h"
+#include "engine/tween.h"
 #include "platform/files.h"
 #include "services/settings_store.h"
 #include "services/view_helpers.h"
@@ -151,6 +153,7 @@ struct Shown {
 };
 Shown g_shown;
 bool g_presented = false;
+int g_unchanged = 0;  // frames in a row that presented nothing
 
 bool SameAsShown(const eng::DrawList& list) {
   const eng::DrawList& s = g_shown.list;
@@ -217,6 +220,7 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
   e.logSink = [](const std::string& line) { plat::Log(line); };
   if (options.seed) e.random.Seed(*options.seed);
   g_shown = Shown();  // a new host shows nothing yet
+  g_unchanged = 0;
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
   g_quit = false;
   g_paused = false;
@@ -275,6 +279,7 @@ bool Frame(plat::Host& host, float dt) {
   e.Step(dt);
   Show(host, e.drawList);
   host.FeedAudio(e.mixer);
+  g_unchanged = g_presented ? 0 : g_unchanged + 1;
   if (g_quit) {
     Shutdown();
     return false;
@@ -283,6 +288,25 @@ bool Frame(plat::Host& host, float dt) {
 }
 
 bool Presented() { return g_presented; }
+
+double IdleFor() {
+  // Still for a few frames in a row: something that moves by frame time alone (a skeleton's
+  // ticks) shows itself within them.
+  constexpr int kStillFrames = 12;
+  // Game time follows real time in steps of at most a tenth of a second (ClampFrameTime).
+  constexpr double kLongest = 0.1;
+  // Queued sound lasts about 67 ms: a playing sound is fed at least this often.
+  constexpr double kSoundFeed = 1.0 / 30.0;
+  eng::Engine& e = eng::E();
+  if (g_unchanged < kStillFrames || eng::tween::Count() > 0 || e.input.PointerIsDown()) return 0;
+  if (const plat::Http* http = plat::Current().http; http && http->InFlight() > 0) return 0;
+  double wait = kLongest;
+  const double due = eng::timer::NextDue(e.clock.timeScale);
+  if (due >= 0) wait = std::min(wait, due);
+  if (e.mixer.AnyPlaying()) wait = std::min(wait, kSoundFeed);
+  // A timer due in the next frame or so is met by the frame's usual pacing.
+  return wait >= 1.0 / 60.0 ? wait : 0;
+}
 
 void Shutdown() {
   content::StopPreload();

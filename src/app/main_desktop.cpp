@@ -160,6 +160,11 @@ int main(int argc, char** argv) {
     if (!app::Frame(*host, dt)) break;
     frameLog.End(n);
     if (!options.headless) {
+      // Nothing moves: sleep until input arrives (drawn at once) or the game has work due.
+      if (const double idle = app::IdleFor(); idle > 0 && host->WaitForEvent(idle)) {
+        next = std::chrono::steady_clock::now();
+        continue;
+      }
       next += period;
       const auto now = std::chrono::steady_clock::now();
       if (next > now)

@@ -111,6 +111,8 @@ const ScorePictures& ScorePics() {
 
 void DrawPopupPictures() {
   ScorePics();
+  sa::WoodPlank(600, 690);
+  sa::WoodPlank(600, 600);
   sa::Glow(256);
   sa::Track(480, 44);
   sa::HoneyPill(466, 30);

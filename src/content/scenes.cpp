@@ -102,6 +102,7 @@ void MakePlayPictures() {
 // The menu's entries: a plank and an icon for each mode.
 void MakeMenuPictures() {
   screen_art::WoodPlank(600, 124);
+  screen_art::HoneyPill(176, 40);
   for (int mode = static_cast<int>(TypeOfGame::GAME_88); mode <= static_cast<int>(TypeOfGame::GAME_SUDOKU); ++mode)
     hud_art::ModeIcon(mode, 96);
 }

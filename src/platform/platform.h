@@ -159,6 +159,9 @@ class Host {
   virtual bool TakeRedraw() { return false; }
   // Pulls as much mixed audio as the device wants now.
   virtual void FeedAudio(eng::Mixer& mixer) = 0;
+  // Sleeps until an event arrives (left for the next Poll) or seconds have passed; false
+  // where the host cannot wait for events (the caller then paces its frames itself).
+  virtual bool WaitForEvent(double /*seconds*/) { return false; }
 };
 
 }  // namespace plat

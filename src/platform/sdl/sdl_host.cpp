@@ -415,6 +415,12 @@ int SdlHost::QueuedAudioFrames() const {
   return static_cast<int>(SDL_GetQueuedAudioSize(audioDevice_) / (kAudioChannels * sizeof(float)));
 }
 
+bool SdlHost::WaitForEvent(double seconds) {
+  const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1000.0));
+  SDL_WaitEventTimeout(nullptr, ms);
+  return true;
+}
+
 void SdlHost::FeedAudio(eng::Mixer& mixer) {
   if (!audioDevice_) return;
   const int frames = kQueueFrames - QueuedAudioFrames();
