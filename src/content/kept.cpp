@@ -63,7 +63,7 @@ eng::TexturePtr Picture(const std::string& key, const std::function<eng::Texture
   if (plat::files::ReadRegularFile(path, data, nullptr) == plat::files::ReadOutcome::Read)
     if (eng::TexturePtr t = Read(data, key)) return t;
   eng::TexturePtr t = draw();
-  if (!t || t->name.find('\n') != std::string::npos) return t;
+  if (!t || t->channels != 4 || t->name.find('\n') != std::string::npos) return t;
   std::string out = std::to_string(t->width) + " " + std::to_string(t->height) + " " + (t->smooth ? "1" : "0") + " " +
                     kBuild + "\n" + key + "\n" + t->name + "\n";
   out.append(t->rgba.begin(), t->rgba.end());

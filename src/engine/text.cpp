@@ -83,12 +83,9 @@ Atlas* AtlasFor(float px) {
     const int ok = stbtt_PackFontRanges(&pc, f.ttf.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&pc);
     if (!ok) continue;  // too small: try a larger sheet
-    atlas->texture = MakeTexture(size, size, "font" + std::to_string(band));
-    for (size_t i = 0; i < alpha.size(); ++i) {
-      uint8_t* p = &atlas->texture->rgba[i * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = alpha[i];
-    }
+    // One channel: the glyphs are white, their coverage is the alpha.
+    atlas->texture = MakeAlphaTexture(size, size, "font" + std::to_string(band));
+    atlas->texture->rgba = std::move(alpha);
     size_t k = 0;
     for (auto [first, count] : Ranges()) {
       for (int c = 0; c < count; ++c) atlas->glyphs[first + c] = packed[k][c];

@@ -339,6 +339,30 @@ TEST_F(SdlHostTest, WaitingForAnEventEndsWhenOneArrivesAndLeavesItForPoll) {
   EXPECT_TRUE(input.BackPressed()) << "the key that ended the wait was lost";
 }
 
+// A one-channel picture (a font atlas) goes up as white RGBA: drawn, it shows as its twin.
+TEST_F(SdlHostTest, AOneChannelPictureDrawsAsItsWhiteRgbaTwin) {
+  SdlHost host(HostOptions{.offscreen = true, .audio = false});
+  ASSERT_TRUE(host.Open(32, 16, "test")) << host.Error();
+  auto alpha = eng::MakeAlphaTexture(4, 4, "alpha");
+  auto twin = eng::MakeTexture(4, 4, "twin");
+  alpha->smooth = twin->smooth = false;
+  for (size_t k = 0; k < 16; ++k) {
+    alpha->rgba[k] = static_cast<uint8_t>(k * 17);
+    twin->rgba[k * 4] = twin->rgba[k * 4 + 1] = twin->rgba[k * 4 + 2] = 255;
+    twin->rgba[k * 4 + 3] = static_cast<uint8_t>(k * 17);
+  }
+  std::vector<uint8_t> shown[2];
+  for (int k = 0; k < 2; ++k) {
+    eng::DrawList list;
+    list.Clear(32, 16, Color::Bytes(kClear.r, kClear.g, kClear.b));
+    list.Rect(k == 0 ? alpha : twin, 2, 2, 12, 12, Color::Bytes(200, 100, 50));
+    host.Present(list);
+    ASSERT_TRUE(host.ReadPixels(shown[k]));
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
 TEST_F(SdlHostTest, OpeningTwiceFailsWithAReason) {
   SdlHost host(HostOptions{.offscreen = true, .audio = false});
   ASSERT_TRUE(host.Open(10, 10, "test"));
