@@ -25,6 +25,7 @@
 #include "content/popups.h"
 #include "content/preload.h"
 #include "content/screen_art.h"
+#include "content/sounds.h"
 #include "engine/engine.h"
 #include "engine/hit.h"
 #include "engine/sprite.h"
@@ -335,6 +336,10 @@ void BuildGamePlay() {
 }
 
 }  // namespace
+
+void StartSoundWork() {
+  preload::Start({{[] { MusicBackground(); }, 1}});
+}
 
 void StartPreload() {
   // First what the first scene needs (its small pictures, its mode's board), then the rest in
