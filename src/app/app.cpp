@@ -13,6 +13,8 @@
 #include "content/sounds.h"
 #include "engine/engine.h"
 #include "engine/text.h"
+#include "engine/timer.h"
+#include "engine/tween.h"
 #include "platform/files.h"
 #include "services/ads_controller.h"
 #include "services/settings_store.h"
@@ -151,6 +153,8 @@ struct Shown {
   bool valid = false;
 };
 Shown g_shown;
+bool g_presented = false;
+int g_unchanged = 0;  // frames in a row that presented nothing
 
 bool SameAsShown(const eng::DrawList& list) {
   const eng::DrawList& s = g_shown.list;
@@ -171,6 +175,7 @@ void Show(plat::Host& host, const eng::DrawList& list) {
   // the drawing of nothing (the update of the game still runs every frame).
   if (SameAsShown(list) && !host.TakeRedraw()) return;
   host.Present(list);
+  g_presented = true;
   g_shown.list = list;
   g_shown.versions.resize(list.batches.size());
   for (size_t k = 0; k < list.batches.size(); ++k)
@@ -209,11 +214,14 @@ void FitWindow(int width, int height, plat::Host::Insets insets) {
 }
 
 bool Boot(const Options& options, plat::Host& host, std::string& error) {
+  // The start-up work of an earlier run in this process ends before anything is made anew.
+  content::StopPreload();
   plat::Services& services = plat::Current();
   eng::Engine& e = eng::E();
   e.logSink = [](const std::string& line) { plat::Log(line); };
   if (options.seed) e.random.Seed(*options.seed);
   g_shown = Shown();  // a new host shows nothing yet
+  g_unchanged = 0;
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
   g_quit = false;
   g_paused = false;
@@ -234,9 +242,14 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
     return false;
   }
   content::RegisterScenes();
-  content::BuildSound();
-  content::PreparePictures();
+  // The sounds are made on the worker thread while the loading screen is built; its sound
+  // objects then take them (the first frame starts its music).
+  content::StartSoundWork();
+  content::InstallSoundFolder();
   e.scenes.LoadNow(content::kFirstScene);
+  content::CreateSoundObjects();
+  // The pictures of the scenes after the loading screen are drawn while it runs.
+  content::StartPreload();
   if (options.fps) HUDFPS::Create();
   return true;
 }
@@ -249,6 +262,7 @@ float ClampFrameTime(double seconds) {
 bool Frame(plat::Host& host, float dt) {
   eng::Engine& e = eng::E();
   plat::HostEvents events;
+  g_presented = false;
   // Pointer events arrive in window pixels, measured from the game's column as it is now.
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
   host.Poll(e.input, events);
@@ -279,6 +293,7 @@ bool Frame(plat::Host& host, float dt) {
   e.Step(dt);
   Show(host, e.drawList);
   host.FeedAudio(e.mixer);
+  g_unchanged = g_presented ? 0 : g_unchanged + 1;
   if (g_quit) {
     Shutdown();
     return false;
@@ -286,7 +301,29 @@ bool Frame(plat::Host& host, float dt) {
   return true;
 }
 
+bool Presented() { return g_presented; }
+
+double IdleFor() {
+  // Still for a few frames in a row: something that moves by frame time alone (a skeleton's
+  // ticks) shows itself within them.
+  constexpr int kStillFrames = 12;
+  // Game time follows real time in steps of at most a tenth of a second (ClampFrameTime).
+  constexpr double kLongest = 0.1;
+  // Queued sound lasts about 67 ms: a playing sound is fed at least this often.
+  constexpr double kSoundFeed = 1.0 / 30.0;
+  eng::Engine& e = eng::E();
+  if (g_unchanged < kStillFrames || eng::tween::Count() > 0 || e.input.PointerIsDown()) return 0;
+  if (const plat::Http* http = plat::Current().http; http && http->InFlight() > 0) return 0;
+  double wait = kLongest;
+  const double due = eng::timer::NextDue(e.clock.timeScale);
+  if (due >= 0) wait = std::min(wait, due);
+  if (e.mixer.AnyPlaying()) wait = std::min(wait, kSoundFeed);
+  // A timer due in the next frame or so is met by the frame's usual pacing.
+  return wait >= 1.0 / 60.0 ? wait : 0;
+}
+
 void Shutdown() {
+  content::StopPreload();
   // Leaving is a pause the game never comes back from: it saves as a phone app would.
   if (!g_paused) {
     g_paused = true;

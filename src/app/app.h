@@ -54,6 +54,13 @@ bool Boot(const Options& options, plat::Host& host, std::string& error);
 // a window or a page passes the time since its last frame), present, feed audio.
 // Returns false when the application should end.
 bool Frame(plat::Host& host, float dt = 1.f / 60.f);
+// Whether the latest Frame presented a picture (false when the screen already showed it).
+bool Presented();
+// How long (seconds) a window may sleep waiting for input after this frame: 0 while anything
+// moves or may move (a tween, a held pointer, a request in flight, a changing picture in the
+// last frames); else until the next timer is due, at most a tenth of a second, and a thirtieth
+// while sound plays (it is fed by the frames). Headless runs never wait.
+double IdleFor();
 // The step a window or page takes for a measured frame interval: a stall (the page was
 // hidden, the process stopped in a debugger) does not jump the game ahead.
 float ClampFrameTime(double seconds);

@@ -1,6 +1,7 @@
 // The desktop program: a window through SDL2, or --headless for tests and screenshots.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -51,7 +52,35 @@ std::string DeviceId(const std::string& path) {
 
 }  // namespace
 
+// With PLORVANE_FRAME_LOG set to a file, a line per frame for the benchmarks: the frame's
+// number, when it ended and how long it took (milliseconds since main began), whether it
+// presented a picture, and the scene.
+class FrameLog {
+ public:
+  explicit FrameLog(std::chrono::steady_clock::time_point start) : start_(start) {
+    if (const char* path = std::getenv("PLORVANE_FRAME_LOG")) file_ = std::fopen(path, "w");
+  }
+  ~FrameLog() {
+    if (file_) std::fclose(file_);
+  }
+  void Begin() {
+    if (file_) begun_ = std::chrono::steady_clock::now();
+  }
+  void End(int64_t n) {
+    if (!file_) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::fprintf(file_, "%lld %.3f %.3f %d %s\n", static_cast<long long>(n), ms(now - start_), ms(now - begun_),
+                 app::Presented() ? 1 : 0, eng::E().scenes.ActiveName().c_str());
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_, begun_;
+  std::FILE* file_ = nullptr;
+};
+
 int main(int argc, char** argv) {
+  FrameLog frameLog(std::chrono::steady_clock::now());
   app::Options options;
   std::string error;
   if (!app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) return Fail(error, true);
@@ -79,6 +108,8 @@ int main(int argc, char** argv) {
   }
   if (!plat::files::MakeDirs(configDir)) return Fail("cannot create the folder " + configDir, false);
   services.cacheOutlivesRun = true;
+  // A headless run comes out the same every time; a window never waits for work behind it.
+  services.deterministic = options.headless;
   services.resourceDir = PLORVANE_RES_DIR;
   if (const char* res = std::getenv("PLORVANE_RESOURCES")) services.resourceDir = res;
   plat::FilePreferences preferences(configDir + "/preferences.txt");
@@ -127,8 +158,15 @@ int main(int argc, char** argv) {
       if (n > 0) dt = app::ClampFrameTime(std::chrono::duration<double>(now - last).count());
       last = now;
     }
+    frameLog.Begin();
     if (!app::Frame(*host, dt)) break;
+    frameLog.End(n);
     if (!options.headless) {
+      // Nothing moves: sleep until input arrives (drawn at once) or the game has work due.
+      if (const double idle = app::IdleFor(); idle > 0 && host->WaitForEvent(idle)) {
+        next = std::chrono::steady_clock::now();
+        continue;
+      }
       next += period;
       const auto now = std::chrono::steady_clock::now();
       if (next > now)

@@ -103,6 +103,7 @@ int main() {
   s.dataDir = "/data";
   s.cacheDir = "/tmp/cache";
   s.resourceDir = "/res";
+  s.deterministic = false;  // the start-up work runs in slices of the frames, as it goes
   s.log = plat::web::ConsoleLog;
   s.dataWritten = plat::web::SyncDataDir;
   s.quit = [] {};  // a page is closed by its user, not by the game

@@ -1,10 +1,12 @@
 // Pictures drawn by code: signed-distance shapes with anti-aliased edges, value noise for wood.
 #include "content/art.h"
+#include "content/kept.h"
 #include "content/paint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <map>
 
@@ -323,8 +325,12 @@ eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t
   // Each outline is the text drawn sixteen times: a scene built again (every new game) must not
   // pay for it again.
   static std::map<std::tuple<std::string, float, uint32_t>, eng::TexturePtr> made;
+  const std::lock_guard<std::recursive_mutex> lock(PictureLock());
   eng::TexturePtr& pic = made[{text, pixelHeight, rgb}];
-  if (!pic) pic = DrawTextPicture(text, pixelHeight, rgb);
+  if (!pic)
+    pic = kept::Picture("text " + std::to_string(pixelHeight) + " " + std::to_string(rgb) + " " +
+                            std::to_string(eng::text::FontKey()) + " " + text,
+                        [&] { return DrawTextPicture(text, pixelHeight, rgb); });
   return pic;
 }
 

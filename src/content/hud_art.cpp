@@ -1,10 +1,12 @@
 // Pictures of the heads-up bar and the game-over panel, drawn as signed-distance shapes.
 #include "content/hud_art.h"
+#include "content/kept.h"
 #include "content/paint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -160,8 +162,12 @@ eng::TexturePtr DrawButton(Icon icon, Face face, int n) {
 
 eng::TexturePtr Button(Icon icon, Face face, int px) {
   static std::map<std::tuple<int, int, int>, eng::TexturePtr> cache;
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   auto& slot = cache[{static_cast<int>(icon), static_cast<int>(face), px}];
-  if (!slot) slot = DrawButton(icon, face, px);
+  if (!slot)
+    slot = kept::Picture("button " + std::to_string(static_cast<int>(icon)) + " " + std::to_string(static_cast<int>(face)) +
+                             " " + std::to_string(px),
+                         [&] { return DrawButton(icon, face, px); });
   return slot;
 }
 
@@ -449,11 +455,14 @@ static eng::TexturePtr DrawGlow(int n) {
 // --- every picture is drawn once per run and size: scenes are built again on every visit
 
 namespace {
-template <class Key, class Fn>
-eng::TexturePtr Cached(const Key& key, Fn draw) {
-  static std::map<Key, eng::TexturePtr> cache;
+eng::TexturePtr Cached(const std::tuple<int, int, int>& key, const std::function<eng::TexturePtr()>& draw) {
+  static std::map<std::tuple<int, int, int>, eng::TexturePtr> cache;
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   auto& slot = cache[key];
-  if (!slot) slot = draw();
+  if (!slot)
+    slot = kept::Picture("hud " + std::to_string(std::get<0>(key)) + " " + std::to_string(std::get<1>(key)) + " " +
+                             std::to_string(std::get<2>(key)),
+                         draw);
   return slot;
 }
 }  // namespace

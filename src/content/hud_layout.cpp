@@ -156,6 +156,24 @@ HudObjects BuildHud(eng::Object* parent) {
   return out;
 }
 
+void DrawHudPictures() {
+  hud_art::Plaque(200, 84);
+  hud_art::Bar();
+  hud_art::CornerDeco(96);
+  for (Icon icon : {Icon::Gear, Icon::SoundOn, Icon::SoundOff, Icon::Replay, Icon::Rank, Icon::Home})
+    hud_art::Button(icon, Face::Honey, 160);
+  hud_art::PanelFrame(496, 688);
+  art::TextPicture("GAME OVER", 96, 0xffd36b);
+  hud_art::Cup(256);
+  SheenFrames();
+  for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share}) hud_art::Button(icon, Face::Teal, 192);
+  hud_art::Button(Icon::Replay, Face::Honey, 192);
+  hud_art::Glow(192);
+  hud_art::Spark(64);
+  hud_art::Plaque(220, 52);
+  art::TextPicture("NEW BEST!", 96, 0xffe27a);
+}
+
 GameOver* BuildGameOver(eng::Object* parent, int sortOrder) {
   eng::Object* root = eng::CreateObject("GameOver", parent);
   root->AddComponent<eng::Canvas>()->sortOrder = sortOrder;

@@ -12,8 +12,10 @@
 #include "content/hud_art.h"
 #include "content/effects.h"
 #include "content/popups.h"
+#include "content/preload.h"
 #include "content/screen_art.h"
 #include "engine/engine.h"
+#include "platform/platform.h"
 #include "screens/loading.h"
 #include "screens/menu.h"
 
@@ -71,6 +73,8 @@ LoadingController* BuildLoadingScene() {
   bar->fillAmount = 0;
   lc->barLoading = bar;
   lc->txtPercent = sa::Text("txtPercent", canvas, "0%", 48, sa::Cream(), {0, -330}, {300, 60});
+  lc->workProgress = preload::Progress;
+  if (plat::Current().deterministic) lc->waitForWork = preload::WaitFor;
 
   eng::Image* black = sa::FullScreen("blackIn", canvas, eng::Color(0, 0, 0, 0), true);
   black->gameObject->SetActive(false);

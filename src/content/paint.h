@@ -5,10 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 #include "engine/render.h"
 
 namespace content::paint {
+
+// Held while a picture cache is read or filled: the start-up work draws pictures on a worker
+// thread while the main thread may ask for the same ones (it then waits for them).
+inline std::recursive_mutex& PictureLock() {
+  static std::recursive_mutex m;
+  return m;
+}
 
 struct Rgb {
   float r, g, b;

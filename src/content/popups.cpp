@@ -86,14 +86,15 @@ Rate* BuildRate(eng::Object* canvas) {
   return r;
 }
 
-ScoreAndEffect* BuildScoreAndEffect() {
-  // Drawn once per run: text pictures take a moment.
-  struct Pictures {
-    std::array<eng::TexturePtr, 5> scores;
-    std::array<eng::TexturePtr, 4> effects;
-  };
-  static const Pictures pics = [] {
-    Pictures p;
+namespace {
+// The score pop-ups' pictures, drawn once per run: text pictures take a moment.
+struct ScorePictures {
+  std::array<eng::TexturePtr, 5> scores;
+  std::array<eng::TexturePtr, 4> effects;
+};
+const ScorePictures& ScorePics() {
+  static const ScorePictures pics = [] {
+    ScorePictures p;
     const std::array<const char*, 5> points = {"+72", "+216", "+432", "+864", "+1440"};
     for (size_t k = 0; k < points.size(); ++k) p.scores[k] = art::TextPicture(points[k], 72, 0xfff1b8);
     // In the order of the praise sounds: "sound_good", "sound_great", "sound_amazing", "sound_exilent".
@@ -104,7 +105,26 @@ ScoreAndEffect* BuildScoreAndEffect() {
     }
     return p;
   }();
+  return pics;
+}
+}  // namespace
 
+void DrawPopupPictures() {
+  ScorePics();
+  sa::WoodPlank(600, 690);
+  sa::WoodPlank(600, 600);
+  sa::Glow(256);
+  sa::Track(480, 44);
+  sa::HoneyPill(466, 30);
+  sa::HoneyPill(460, 100);
+  sa::TealPill(300, 70);
+  hud_art::RateStar(64);
+  sa::HoneyPill(420, 96);
+  sa::TealPill(420, 76);
+}
+
+ScoreAndEffect* BuildScoreAndEffect() {
+  const ScorePictures& pics = ScorePics();
   eng::Object* root = eng::CreateObject("ScoreAndEffect");
   root->SetActive(false);
   auto* se = root->AddComponent<ScoreAndEffect>();

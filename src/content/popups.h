@@ -25,6 +25,9 @@ PlayScreens BuildPlayScreens(int sortOrder = 5);
 SaveMe* BuildSaveMe(eng::Object* canvas);
 // Builds the rate prompt under canvas.
 Rate* BuildRate(eng::Object* canvas);
+// Draws the pictures of the continue offer, the rate prompt and the score pop-ups (each kept
+// for the run), so that building them later draws nothing.
+void DrawPopupPictures();
 // Builds the two score pop-ups and their pictures.
 ScoreAndEffect* BuildScoreAndEffect();
 // The run-wide share object (with its on-screen notice), made on first call.

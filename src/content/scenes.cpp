@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "board/cells.h"
 #include "board/data.h"
@@ -13,12 +15,18 @@
 #include "content/art.h"
 #include "content/effects.h"
 #include "content/guide_objects.h"
+#include "content/hud_art.h"
 #include "content/hud_layout.h"
+#include "content/kept.h"
 #include "content/leaderboard_objects.h"
 #include "content/menu_scene.h"
 #include "content/objects.h"
 #include "content/pieces.h"
+#include "content/paint.h"
 #include "content/popups.h"
+#include "content/preload.h"
+#include "content/screen_art.h"
+#include "content/sounds.h"
 #include "engine/engine.h"
 #include "engine/hit.h"
 #include "engine/sprite.h"
@@ -54,65 +62,57 @@ Pictures& Made() {
   static Pictures p;
   return p;
 }
-// The build of this file's pictures: a picture kept in the cache folder by an earlier run is
-// used only when it was kept by this very build (another build may draw it differently).
-constexpr const char* kPictureBuild = __DATE__ " " __TIME__;
-
-// A picture kept in the cache folder under name (drawn by draw when missing, damaged, or kept
-// by another build, and then kept for the next start). The file holds a line of text naming
-// the build and the size, then the RGBA pixels.
-eng::TexturePtr Kept(const std::string& name, const std::function<eng::TexturePtr()>& draw) {
-  const std::string& dir = plat::Current().cacheDir;
-  // A cache kept in memory would hold each picture twice for nothing.
-  if (dir.empty() || !plat::Current().cacheOutlivesRun) return draw();
-  const std::string path = dir + "/" + name + ".picture";
-  std::string data;
-  if (plat::files::ReadRegularFile(path, data, nullptr) == plat::files::ReadOutcome::Read) {
-    const size_t eol = data.find('\n');
-    int w = 0, h = 0;
-    char build[64] = {};
-    if (eol != std::string::npos && eol < 128 &&
-        std::sscanf(data.substr(0, eol).c_str(), "%d %d %63[^\n]", &w, &h, build) == 3 && w > 0 && h > 0 &&
-        w <= 8192 && h <= 8192 && std::string(build) == kPictureBuild &&
-        data.size() - eol - 1 == static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
-      auto t = eng::MakeTexture(w, h, name);
-      t->rgba.assign(data.begin() + static_cast<std::ptrdiff_t>(eol) + 1, data.end());
-      return t;
-    }
-  }
-  eng::TexturePtr t = draw();
-  if (!t) return t;
-  std::string out = std::to_string(t->width) + " " + std::to_string(t->height) + " " + kPictureBuild + "\n";
-  out.append(t->rgba.begin(), t->rgba.end());
-  std::string error;
-  if (!plat::files::WriteFileAtomic(path, out, &error)) plat::Log("Pictures: not kept for the next start: " + error);
-  return t;
-}
-
-// Draws the next missing picture; false when there was none.
-bool MakeNext() {
+// The board picture of the mode's size, drawn to the cell spacing its modes play with, kept in
+// the cache folder so that the next start does not draw it again.
+void MakeBoard(TypeOfGame mode) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   Pictures& a = Made();
-  // One picture per board size, drawn to the cell spacing its modes play with, kept in the
-  // cache folder so that the next start does not draw it again.
-  auto board = [](TypeOfGame mode) {
-    const ModeRow& row = Data::RowOf(mode);
-    return Kept("board" + std::to_string(row.matrixN), [&row] { return art::Board(row.matrixN, row.distanceCell, 0.2f, 128); });
-  };
-  if (!a.b88) return a.b88 = board(TypeOfGame::GAME_88), true;
-  if (!a.b99) return a.b99 = board(TypeOfGame::GAME_SUDOKU), true;
-  if (!a.b1010) return a.b1010 = board(TypeOfGame::GAME_1010), true;
-  if (!a.trayShadow) {
-    a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
-    a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
-              art::TextPicture("Bomb Exploded!", 96, 0xff8a5c)};
-    return true;
-  }
-  return false;
+  const ModeRow& row = Data::RowOf(mode);
+  eng::TexturePtr& slot = row.matrixN == 8 ? a.b88 : row.matrixN == 9 ? a.b99 : a.b1010;
+  if (!slot)
+    slot = kept::Picture(
+        "board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128",
+        [&row] { return art::Board(row.matrixN, row.distanceCell, 0.2f, 128); }, "board" + std::to_string(row.matrixN));
 }
+void MakeTrayAndEnds() {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  Pictures& a = Made();
+  if (a.trayShadow) return;
+  a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
+            art::TextPicture("Bomb Exploded!", 96, 0xff8a5c)};
+  a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
+}
+// Every picture of Made(), drawn here when the start-up work has not drawn it yet. Once made
+// they never change, so the references stay good after the lock is let go.
 const Pictures& Art() {
-  while (MakeNext()) {
-  }
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  MakeBoard(TypeOfGame::GAME_88);
+  MakeBoard(TypeOfGame::GAME_SUDOKU);
+  MakeBoard(TypeOfGame::GAME_1010);
+  MakeTrayAndEnds();
   return Made();
+}
+
+// The play scene's pictures kept for the run by the art functions themselves.
+void MakePlayPictures() {
+  for (auto make : {art::BlockFace, art::ClearFace, art::EndFace, art::Backdrop, art::Sparkle, art::SuggestMarker,
+                    art::Bomb, art::Explosion, art::Stopwatch, art::TimeBar, art::Star, art::RotateMarker,
+                    art::RotateWell, art::RotateGauge, art::RotateFrame, art::RotateSymbol, art::CountBadge})
+    make();
+}
+
+// The menu's entries: a plank and an icon for each mode.
+void MakeMenuPictures() {
+  screen_art::WoodPlank(600, 124);
+  screen_art::HoneyPill(176, 40);
+  for (int mode = static_cast<int>(TypeOfGame::GAME_88); mode <= static_cast<int>(TypeOfGame::GAME_SUDOKU); ++mode)
+    hud_art::ModeIcon(mode, 96);
+}
+
+// The scene the loading screen opens, as it will choose it (the menu counts as Classic 8X8).
+TypeOfGame FirstMode() {
+  if (Data::isTutorial || Data::idTypeGame == TypeOfGame{0}) return TypeOfGame::GAME_88;
+  return Data::PlayedMode(Data::idTypeGame);
 }
 
 const char* const kTitles[6] = {"Classic 8X8", "Game Time", "Classic 10X10", "Bomb Mode", "Rotate Mode", "Block Sudoku"};
@@ -340,23 +340,29 @@ void BuildGamePlay() {
 
 }  // namespace
 
-namespace {
-eng::Object* Root(eng::Object* o) {
-  while (o && o->Parent()) o = o->Parent();
-  return o;
+void StartSoundWork() {
+  preload::Start({{[] { MusicBackground(); }, 1}});
 }
-}  // namespace
 
-void PreparePictures() {
-  Art();
-  // The panels draw their pictures when first built: build each once and throw it away.
-  if (GameOver* g = BuildGameOver(nullptr, 4)) eng::Destroy(Root(g->gameObject));
-  const PlayScreens p = BuildPlayScreens();
-  for (eng::Component* c : {static_cast<eng::Component*>(p.saveMe), static_cast<eng::Component*>(p.rate),
-                            static_cast<eng::Component*>(p.scoreAndEffect)})
-    if (c) eng::Destroy(Root(c->gameObject));
-  eng::E().FlushDestroyed();
+void StartPreload() {
+  // First what the first scene needs (its small pictures, its mode's board), then the rest in
+  // the order a player meets it; the menu's few small pictures come first too, since a
+  // headless first frame waits for the bar's first few percent. The weights are each job's
+  // usual time in hundredths of a second, drawn anew (a board is about a tenth).
+  const TypeOfGame first = FirstMode();
+  std::vector<preload::Job> jobs;
+  jobs.push_back({MakePlayPictures, 1.5f});
+  jobs.push_back({MakeMenuPictures, 1.5f});
+  jobs.push_back({[first] { MakeBoard(first); }, 12});
+  jobs.push_back({MakeTrayAndEnds, 11});
+  jobs.push_back({DrawHudPictures, 19});
+  jobs.push_back({DrawPopupPictures, 19});
+  for (TypeOfGame mode : {TypeOfGame::GAME_88, TypeOfGame::GAME_SUDOKU, TypeOfGame::GAME_1010})
+    if (Data::RowOf(mode).matrixN != Data::RowOf(first).matrixN) jobs.push_back({[mode] { MakeBoard(mode); }, 12});
+  preload::Start(std::move(jobs));
 }
+
+void StopPreload() { preload::Stop(); }
 
 // ---- Adverts: the controller and its back end, made once and kept across scenes.
 namespace {

@@ -13,10 +13,16 @@ namespace content {
 
 inline constexpr const char* kFirstScene = "Loading";
 
-// Draws every picture the scenes use (they are kept for the run), so that no frame of the
-// running game stalls its sound while a picture is drawn. The app calls it before the first
-// scene, once the font is loaded.
-void PreparePictures();
+// Starts making the game's sounds on the start-up worker thread (see content/preload.h), where
+// there is one; the first use of a sound waits for them.
+void StartSoundWork();
+// Starts drawing every picture the scenes after the loading screen use (they are kept for the
+// run) while it runs (see content/preload.h), so that no frame of the running game stalls its
+// sound while a picture is drawn. The app calls it once the first scene is built.
+void StartPreload();
+// Ends that work after the job under way (the app calls it before it starts again or leaves;
+// what was not drawn is drawn when a scene asks for it).
+void StopPreload();
 // Registers the build function of every scene with the engine.
 void RegisterScenes();
 // Adds the observable state of the running scene (for browser tests and tools).

@@ -1,10 +1,12 @@
 // Signed-distance pictures in the board's palette, and small builders of canvas elements.
 #include "content/screen_art.h"
+#include "content/kept.h"
 #include "content/paint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace content::screen_art {
@@ -17,8 +19,9 @@ using namespace content::paint;
 using Key = std::pair<int, std::pair<int, int>>;
 eng::TexturePtr Cached(int kind, int w, int h, const std::function<eng::TexturePtr()>& make) {
   static std::map<Key, eng::TexturePtr> cache;
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   auto& slot = cache[{kind, {w, h}}];
-  if (!slot) slot = make();
+  if (!slot) slot = kept::Picture("screen " + std::to_string(kind) + " " + std::to_string(w) + " " + std::to_string(h), make);
   return slot;
 }
 

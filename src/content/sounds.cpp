@@ -1,5 +1,6 @@
 // Procedural synthesis of the effects and music loops, and the builder of the sound objects.
 #include "content/sounds.h"
+#include "content/kept.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "services/sound.h"
@@ -711,12 +714,15 @@ struct Library {
 const Library& Lib() {
   static const Library lib = [] {
     Library l;
-    l.effects = {DropBlock(), MoveBad(),  Erase(),      Praise("sound_good", 2), Praise("sound_great", 3),
-                 Praise("sound_amazing", 4), Praise("sound_exilent", 5), Button(), ScoreTick(), NewBest(),
-                 Over(),      WoodDoor(), BoomActive(), BoomBreak(), BoomEat(),  Appear(), StarTwinkle()};
+    // Each kept in the cache folder: the next start reads them instead of making them again.
+    const std::vector<std::function<eng::ClipPtr()>> effects = {
+        DropBlock, MoveBad, Erase, [] { return Praise("sound_good", 2); }, [] { return Praise("sound_great", 3); },
+        [] { return Praise("sound_amazing", 4); }, [] { return Praise("sound_exilent", 5); }, Button, ScoreTick,
+        NewBest, Over, WoodDoor, BoomActive, BoomBreak, BoomEat, Appear, StarTwinkle};
+    for (size_t k = 0; k < effects.size(); ++k) l.effects.push_back(kept::Clip("effect " + std::to_string(k), effects[k]));
     for (const eng::ClipPtr& c : l.effects) l.byName[c->name] = c;
-    l.background = Background();
-    l.save = SaveTune();
+    l.background = kept::Clip("music background", Background);
+    l.save = kept::Clip("music save", SaveTune);
     return l;
   }();
   return lib;

@@ -90,4 +90,10 @@ void Mixer::Mix(float* out, int frames) {
   for (int k = 0; k < frames * 2; ++k) out[k] = std::clamp(out[k], -1.f, 1.f);
 }
 
+bool Mixer::AnyPlaying() const {
+  for (const AudioSource* s : sources_)
+    if (s && s->IsPlaying()) return true;
+  return false;
+}
+
 }  // namespace eng

@@ -53,6 +53,8 @@ class Mixer {
   void Add(AudioSource* s);
   // Takes a source off the list (Stop and its destructor do this).
   void Remove(AudioSource* s);
+  // Whether a listed source is playing (a back end that queues sound must go on feeding it).
+  bool AnyPlaying() const;
   void Reset() {
     sources_.clear();
     onPlay = nullptr;

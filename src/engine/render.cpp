@@ -2,6 +2,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -12,15 +13,29 @@
 namespace eng {
 
 namespace {
-uint64_t g_textureId = 0;
+// Pictures are also made on the start-up worker thread.
+std::atomic<uint64_t> g_textureId{0};
 }
 
-Texture::Texture(int w, int h)
-    : id(++g_textureId), width(std::max(1, w)), height(std::max(1, h)),
-      rgba(static_cast<size_t>(width) * height * 4, 0) {}
+Texture::Texture(int w, int h, int c)
+    : id(++g_textureId), width(std::max(1, w)), height(std::max(1, h)), channels(c == 1 ? 1 : 4),
+      rgba(static_cast<size_t>(width) * height * channels, 0) {}
+
+std::vector<uint8_t> Texture::ToRgba() const {
+  if (channels == 4) return rgba;
+  std::vector<uint8_t> out(rgba.size() * 4, 255);
+  for (size_t i = 0; i < rgba.size(); ++i) out[i * 4 + 3] = rgba[i];
+  return out;
+}
 
 TexturePtr MakeTexture(int w, int h, const std::string& name) {
   auto t = std::make_shared<Texture>(w, h);
+  t->name = name;
+  return t;
+}
+
+TexturePtr MakeAlphaTexture(int w, int h, const std::string& name) {
+  auto t = std::make_shared<Texture>(w, h, 1);
   t->name = name;
   return t;
 }
@@ -255,6 +270,7 @@ struct Sample {
 Sample Fetch(const Texture& t, int x, int y) {
   x = std::clamp(x, 0, t.width - 1);
   y = std::clamp(y, 0, t.height - 1);
+  if (t.channels == 1) return {1.f, 1.f, 1.f, t.rgba[static_cast<size_t>(y) * t.width + x] / 255.f};
   const uint8_t* p = &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4];
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }

@@ -11,19 +11,26 @@
 namespace eng {
 
 // An RGBA8 picture (straight alpha, rows top to bottom). A back end uploads it once per version.
+// A picture of one channel (a font atlas) holds only the alpha of white pixels: a quarter of
+// the memory, drawn exactly as the RGBA picture (255, 255, 255, alpha) would be.
 struct Texture {
-  Texture(int w, int h);
+  Texture(int w, int h, int channels = 4);
   const uint64_t id;      // unique in the run
   const int width, height;
-  std::vector<uint8_t> rgba;
+  const int channels;     // 4: RGBA; 1: alpha of white
+  std::vector<uint8_t> rgba;  // width * height * channels bytes
   uint32_t version = 1;   // bump after editing rgba
   bool smooth = true;     // bilinear sampling
   std::string name;
-  // Pixel (x, y) from the top-left.
-  uint8_t* At(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  // Pixel (x, y) from the top-left (its channels bytes).
+  uint8_t* At(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * channels]; }
+  // The pixels as RGBA (a copy made for a back end's upload when the picture has one channel).
+  std::vector<uint8_t> ToRgba() const;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 TexturePtr MakeTexture(int w, int h, const std::string& name = "");
+// A picture of one channel: the alpha of white pixels.
+TexturePtr MakeAlphaTexture(int w, int h, const std::string& name = "");
 // The 1x1 white picture used for plain coloured quads.
 const TexturePtr& WhiteTexture();
 

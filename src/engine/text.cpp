@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -34,7 +35,11 @@ struct FontState {
   std::vector<uint8_t> ttf;
   stbtt_fontinfo info{};
   bool ok = false;
+  uint64_t key = 0;
   std::map<int, std::unique_ptr<Atlas>> atlases;  // by band height
+  // Guards atlases: text pictures are also drawn on the start-up worker thread. An atlas is
+  // never changed once made, so what AtlasFor returns is read without it.
+  std::mutex lock;
 };
 
 FontState& Font() {
@@ -54,6 +59,7 @@ Atlas* AtlasFor(float px) {
   FontState& f = Font();
   if (!f.ok) return nullptr;
   const int band = BandFor(px);
+  const std::lock_guard<std::mutex> guard(f.lock);
   auto it = f.atlases.find(band);
   if (it != f.atlases.end()) return it->second.get();
   auto atlas = std::make_unique<Atlas>();
@@ -77,12 +83,9 @@ Atlas* AtlasFor(float px) {
     const int ok = stbtt_PackFontRanges(&pc, f.ttf.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&pc);
     if (!ok) continue;  // too small: try a larger sheet
-    atlas->texture = MakeTexture(size, size, "font" + std::to_string(band));
-    for (size_t i = 0; i < alpha.size(); ++i) {
-      uint8_t* p = &atlas->texture->rgba[i * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = alpha[i];
-    }
+    // One channel: the glyphs are white, their coverage is the alpha.
+    atlas->texture = MakeAlphaTexture(size, size, "font" + std::to_string(band));
+    atlas->texture->rgba = std::move(alpha);
     size_t k = 0;
     for (auto [first, count] : Ranges()) {
       for (int c = 0; c < count; ++c) atlas->glyphs[first + c] = packed[k][c];
@@ -119,14 +122,19 @@ int NextCodePoint(const std::string& s, size_t& i) {
 
 bool LoadFont(std::vector<uint8_t> ttf) {
   FontState& f = Font();
+  const std::lock_guard<std::mutex> guard(f.lock);
   f.atlases.clear();
   f.ttf = std::move(ttf);
+  f.key = 1469598103934665603ull;  // FNV-1a
+  for (uint8_t c : f.ttf) f.key = (f.key ^ c) * 1099511628211ull;
   f.ok = !f.ttf.empty() && stbtt_GetFontOffsetForIndex(f.ttf.data(), 0) >= 0 &&
          stbtt_InitFont(&f.info, f.ttf.data(), stbtt_GetFontOffsetForIndex(f.ttf.data(), 0)) != 0;
   return f.ok;
 }
 
 bool HasFont() { return Font().ok; }
+
+uint64_t FontKey() { return Font().key; }
 
 float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQuad>& out) {
   Atlas* a = AtlasFor(pixelHeight);
@@ -190,7 +198,11 @@ void Draw(DrawList& list, const std::string& utf8, float x, float y, float pixel
   }
 }
 
-void Reset() { Font().atlases.clear(); }
+void Reset() {
+  FontState& f = Font();
+  const std::lock_guard<std::mutex> guard(f.lock);
+  f.atlases.clear();
+}
 
 }  // namespace text
 }  // namespace eng

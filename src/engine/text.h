@@ -21,6 +21,8 @@ namespace text {
 // Hands the engine its font (a TTF file's bytes). False when they are not a font.
 bool LoadFont(std::vector<uint8_t> ttf);
 bool HasFont();
+// A hash of the loaded font's bytes: what a picture drawn with the font depends on.
+uint64_t FontKey();
 // Lays out one line of UTF-8 text at a pixel height; returns its advance width in pixels.
 float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQuad>& out);
 // Width in pixels of a line at a pixel height.

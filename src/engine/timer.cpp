@@ -142,5 +142,16 @@ size_t Count() {
   return n;
 }
 
+double NextDue(float timeScale) {
+  double next = -1;
+  for (auto& [id, t] : Table()) {
+    if (t.dead || !t.owner) continue;
+    if (t.kind == TimeKind::Scaled && !(timeScale > 0)) continue;
+    const double in = std::max(0.0, t.kind == TimeKind::Scaled ? t.remaining / timeScale : t.remaining);
+    if (next < 0 || in < next) next = in;
+  }
+  return next;
+}
+
 }  // namespace timer
 }  // namespace eng

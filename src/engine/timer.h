@@ -44,6 +44,9 @@ TimerRef Repeat(Component* owner, const std::string& name, float first, float in
 void CancelNamed(const Component* owner, const std::string& name);
 bool IsNamedRunning(const Component* owner, const std::string& name);
 size_t Count();
+// Seconds of real time until the next live timer is due (scaled timers at the given time
+// scale; none stand still while it is 0); a negative number when none is.
+double NextDue(float timeScale);
 }  // namespace timer
 
 // A component with the timer conveniences the game code uses.

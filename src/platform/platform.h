@@ -77,6 +77,10 @@ struct Services {
   std::string cacheDir;     // temporary files
   // The cache folder is kept from one run to the next (on disk); the browser's lives in memory.
   bool cacheOutlivesRun = false;
+  // Work done behind the screens (the start-up pictures) is waited for at fixed frames, so a run
+  // comes out the same every time (headless runs and tests); the window and the page say
+  // false and never wait for it.
+  bool deterministic = true;
   std::string resourceDir;  // read-only game resources (assets/)
   std::string deviceId;     // made once per install and kept
   // HTTP client (polled by the frame loop); null where there is none: requests then fail.
@@ -176,6 +180,9 @@ class Host {
   virtual bool TakeRedraw() { return false; }
   // Pulls as much mixed audio as the device wants now.
   virtual void FeedAudio(eng::Mixer& mixer) = 0;
+  // Sleeps until an event arrives (left for the next Poll) or seconds have passed; false
+  // where the host cannot wait for events (the caller then paces its frames itself).
+  virtual bool WaitForEvent(double /*seconds*/) { return false; }
 };
 
 }  // namespace plat

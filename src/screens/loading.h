@@ -1,7 +1,9 @@
-// The loading screen: loads the settings, counts to 100 % over 1.5 s, then opens the play
-// scene of the last mode (Classic 8X8 during the first tutorial) or the menu.
+// The loading screen: loads the settings, counts to 100 % over 1.5 s (never ahead of the
+// start-up work behind it), then opens the play scene of the last mode (Classic 8X8 during the
+// first tutorial) or the menu once that work is done.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/object.h"
@@ -26,6 +28,15 @@ class LoadingController : public eng::Behaviour {
   // The percentage text.
   eng::CompRef<eng::UIText> txtPercent;
 
+  // The start-up work behind the bar (none when null: the bar only counts the time). Called
+  // once a frame, it lets the work go on (a slice of it where it runs on this thread) and
+  // returns the share of it done, 0 to 1. The bar and the percentage never show more.
+  std::function<float()> workProgress;
+  // Where set, waits until that share of the work is done. A run that must come out the same
+  // every time (headless) sets it: each frame then waits for the work to reach what the clock
+  // shows, so the bar's pictures depend on the frame count alone.
+  std::function<void(float)> waitForWork;
+
   // Loads the stored settings (Data::InitStatic).
   void Awake() override;
   // Starts the music, the title, the count and the bar.
@@ -47,6 +58,10 @@ class LoadingController : public eng::Behaviour {
 
  private:
   int percent = 0;
+  float work = 1;        // the share of the start-up work done, as last read
+  float elapsed = 0;     // seconds of the count so far
+  bool barFull = false;  // the count has reached its end (the work may not have)
+  void Follow();
   void BarFull();
   void FadeDone();
 };

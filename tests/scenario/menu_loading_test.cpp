@@ -64,6 +64,38 @@ TEST_F(MenuLoadingTest, TheLoadingScreenComesFirstAndCountsToOneHundredPercent) 
   EXPECT_EQ(eng::E().scenes.ActiveName(), "GamePlay");
 }
 
+// The bar shows the work behind it: it never runs ahead of the share done, holds when the
+// count is over and the work is not, and the play scene comes only once the work is done.
+TEST_F(MenuLoadingTest, TheBarNeverRunsAheadOfTheWorkBehindIt) {
+  ASSERT_TRUE(game.Boot(8));
+  auto* lc = eng::FindObject("LoadingController")->GetComponent<LoadingController>();
+  // A run that must repeat itself waits for the work at fixed frames.
+  EXPECT_TRUE(static_cast<bool>(lc->waitForWork));
+  float work = 0.f;
+  lc->workProgress = [&work] { return work; };
+  lc->waitForWork = nullptr;  // as in a window: nothing waits
+  const std::vector<std::pair<float, float>> steps = {{0.f, 0.3f}, {0.2f, 0.3f}, {0.35f, 0.5f}, {0.9f, 2.5f}};
+  for (auto [share, seconds] : steps) {
+    SCOPED_TRACE(share);
+    work = share;
+    for (int k = 0; k < static_cast<int>(seconds * 60); ++k) {
+      game.Frames(1);
+      EXPECT_LE(lc->barLoading->fillAmount, share);
+      EXPECT_LE(lc->Percent(), static_cast<int>(share * 100));
+    }
+    EXPECT_EQ(eng::E().scenes.ActiveName(), "Loading");
+  }
+  // The count is long over: the bar shows the work itself.
+  EXPECT_FLOAT_EQ(lc->barLoading->fillAmount, 0.9f);
+  EXPECT_EQ(lc->txtPercent->text, "90%");
+  work = 1.f;
+  game.Frames(1);
+  EXPECT_FLOAT_EQ(lc->barLoading->fillAmount, 1.f);
+  EXPECT_EQ(lc->txtPercent->text, "100%");
+  game.Seconds(0.6f);
+  EXPECT_EQ(eng::E().scenes.ActiveName(), "GamePlay");
+}
+
 TEST_F(MenuLoadingTest, PercentagesAreWrittenWithGroupedDigits) {
   const std::vector<std::pair<int, const char*>> cases = {
       {0, "0"}, {7, "7"}, {100, "100"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1500, "-1,500"}};

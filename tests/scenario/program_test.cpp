@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -137,6 +138,66 @@ TEST(ProgramTest, BoardPicturesAreKeptForTheNextStartAndRedrawnWhenDamaged) {
   EXPECT_EQ(board8, kept);
   ASSERT_TRUE(plat::files::ReadFile(dir + "/cache/board9.picture", board9));
   EXPECT_NE(board9, foreign);
+}
+
+}  // namespace
+
+namespace {
+
+struct LoggedFrame {
+  double at = 0;  // ms since the program began
+  bool presented = false;
+  std::string scene;
+};
+
+std::vector<LoggedFrame> ReadFrameLog(const std::string& path) {
+  std::vector<LoggedFrame> out;
+  std::string text;
+  if (!plat::files::ReadFile(path, text)) return out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t eol = text.find('\n', at);
+    if (eol == std::string::npos) eol = text.size();
+    long long n = 0;
+    double when = 0, took = 0;
+    int presented = 0;
+    char scene[64] = {};
+    if (std::sscanf(text.substr(at, eol - at).c_str(), "%lld %lf %lf %d %63s", &n, &when, &took, &presented, scene) == 5)
+      out.push_back({when, presented != 0, scene});
+    at = eol + 1;
+  }
+  return out;
+}
+
+// A window left alone on the play scene presents nothing and sleeps between its frames
+// (feeding its sound about 30 times a second) instead of stepping 60 a second; a headless run
+// steps every frame as before. Run on SDL's dummy video driver: a real window and loop.
+TEST(ProgramTest, AStillWindowSleepsBetweenFramesAndAHeadlessRunDoesNot) {
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  const std::string common = "--frames 360 --mode 8 --skip-tutorials --size 450x800 --data-dir " + dir;
+  const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy PLORVANE_FRAME_LOG=" + dir;
+  ASSERT_EQ(RunProgram("--headless " + common + " >/dev/null; " + env + "/window.log " + PLORVANE_BIN + " " + common).code,
+            0);
+  const std::vector<LoggedFrame> window = ReadFrameLog(dir + "/window.log");
+  ASSERT_EQ(window.size(), 360u);
+  EXPECT_EQ(window.back().scene, "GamePlay");
+  // After the play scene's entrance it is still: nothing is presented in the last frames,
+  // which come about 30 a second.
+  const size_t tail = 40;
+  for (size_t k = window.size() - tail; k < window.size(); ++k) EXPECT_FALSE(window[k].presented) << k;
+  const double perFrame = (window.back().at - window[window.size() - 1 - tail].at) / static_cast<double>(tail);
+  EXPECT_GT(perFrame, 25.0) << "a still window stepped " << 1000.0 / perFrame << " frames a second";
+  EXPECT_LT(perFrame, 101.0) << "game time must keep up with real time";
+
+  ASSERT_EQ(RunProgram("--headless " + common + " >/dev/null; " + env + "/headless.log " + PLORVANE_BIN + " --headless " +
+                       common)
+                .code,
+            0);
+  const std::vector<LoggedFrame> headless = ReadFrameLog(dir + "/headless.log");
+  ASSERT_EQ(headless.size(), 360u);
+  // Frames of 1/60 s come as fast as they are made, still or not.
+  EXPECT_LT((headless.back().at - headless[headless.size() - 60].at) / 59, 16.0);
 }
 
 }  // namespace

@@ -152,3 +152,38 @@ TEST_F(RenderTest, TheShippedFontDrawsEveryBakedGlyphAsTheWholeFontDoes) {
   }
   eng::text::LoadFont(std::vector<uint8_t>(shipped.begin(), shipped.end()));
 }
+
+namespace {
+
+// A one-channel picture (a font atlas) draws exactly as the RGBA picture of white pixels with
+// that alpha, smooth or not, tinted, scaled and turned; and it gives that RGBA for uploads.
+TEST(OneChannelTexture, DrawsAsItsWhiteRgbaTwin) {
+  auto alpha = eng::MakeAlphaTexture(7, 5, "a");
+  auto rgba = eng::MakeTexture(7, 5, "rgba");
+  ASSERT_EQ(alpha->channels, 1);
+  ASSERT_EQ(alpha->rgba.size(), 35u);
+  for (int k = 0; k < 35; ++k) {
+    const uint8_t a = static_cast<uint8_t>(k * 37 % 256);
+    alpha->rgba[static_cast<size_t>(k)] = a;
+    uint8_t* p = &rgba->rgba[static_cast<size_t>(k) * 4];
+    p[0] = p[1] = p[2] = 255;
+    p[3] = a;
+  }
+  EXPECT_EQ(alpha->ToRgba(), rgba->rgba);
+  EXPECT_EQ(*alpha->At(3, 2), alpha->rgba[2 * 7 + 3]);
+  for (bool smooth : {true, false}) {
+    alpha->smooth = rgba->smooth = smooth;
+    std::vector<uint8_t> a, b;
+    for (const auto& [tex, out] : {std::pair{alpha, &a}, std::pair{rgba, &b}}) {
+      eng::DrawList list;
+      list.Clear(64, 48, eng::Color::Bytes(30, 60, 90));
+      const eng::Vec2 c[4] = {{3.3f, 5.1f}, {60.2f, 9.7f}, {55.5f, 44.f}, {1.2f, 40.6f}};
+      const eng::Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      list.Quad(tex, c, uv, eng::Color::Bytes(250, 120, 40, 200));
+      eng::Rasterize(list, *out);
+    }
+    EXPECT_EQ(a, b) << "smooth " << smooth;
+  }
+}
+
+}  // namespace

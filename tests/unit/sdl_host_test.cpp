@@ -307,6 +307,62 @@ TEST_F(SdlHostTest, WindowModeOpensOnTheSoftwareFallbackAndFollowsResizes) {
   EXPECT_FALSE(host.ReadPixels(px)) << "a window's frame cannot be read back after it is shown";
 }
 
+// A still window sleeps in WaitForEvent: an event ends the sleep at once and stays for the
+// next Poll; without one the sleep lasts its time.
+TEST_F(SdlHostTest, WaitingForAnEventEndsWhenOneArrivesAndLeavesItForPoll) {
+  SdlHost host;
+  ASSERT_TRUE(host.Open(200, 300, "Plorvane test")) << host.Error();
+  eng::Input input;
+  plat::HostEvents events;
+  host.Poll(input, events);  // the window's own opening events
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  auto t0 = Clock::now();
+  EXPECT_TRUE(host.WaitForEvent(0.12));
+  EXPECT_GE(ms(Clock::now() - t0), 100.0);
+
+  std::thread key([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+  });
+  t0 = Clock::now();
+  EXPECT_TRUE(host.WaitForEvent(1.0));
+  const double waited = ms(Clock::now() - t0);
+  key.join();
+  EXPECT_LT(waited, 900.0) << "the key did not end the wait";
+  host.Poll(input, events);
+  input.BeginFrame();
+  EXPECT_TRUE(input.BackPressed()) << "the key that ended the wait was lost";
+}
+
+// A one-channel picture (a font atlas) goes up as white RGBA: drawn, it shows as its twin.
+TEST_F(SdlHostTest, AOneChannelPictureDrawsAsItsWhiteRgbaTwin) {
+  SdlHost host(HostOptions{.offscreen = true, .audio = false});
+  ASSERT_TRUE(host.Open(32, 16, "test")) << host.Error();
+  auto alpha = eng::MakeAlphaTexture(4, 4, "alpha");
+  auto twin = eng::MakeTexture(4, 4, "twin");
+  alpha->smooth = twin->smooth = false;
+  for (size_t k = 0; k < 16; ++k) {
+    alpha->rgba[k] = static_cast<uint8_t>(k * 17);
+    twin->rgba[k * 4] = twin->rgba[k * 4 + 1] = twin->rgba[k * 4 + 2] = 255;
+    twin->rgba[k * 4 + 3] = static_cast<uint8_t>(k * 17);
+  }
+  std::vector<uint8_t> shown[2];
+  for (int k = 0; k < 2; ++k) {
+    eng::DrawList list;
+    list.Clear(32, 16, Color::Bytes(kClear.r, kClear.g, kClear.b));
+    list.Rect(k == 0 ? alpha : twin, 2, 2, 12, 12, Color::Bytes(200, 100, 50));
+    host.Present(list);
+    ASSERT_TRUE(host.ReadPixels(shown[k]));
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
 TEST_F(SdlHostTest, OpeningTwiceFailsWithAReason) {
   SdlHost host(HostOptions{.offscreen = true, .audio = false});
   ASSERT_TRUE(host.Open(10, 10, "test"));

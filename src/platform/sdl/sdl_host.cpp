@@ -130,7 +130,7 @@ SDL_Texture* SdlHost::TextureFor(const eng::TexturePtr& t) {
     it = textures_.end();
   }
   if (it == textures_.end()) {
-    if (t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) {
+    if (t->rgba.size() != static_cast<size_t>(t->width) * t->height * t->channels) {
       Log("sdl: texture '" + t->name + "' has " + std::to_string(t->rgba.size()) + " bytes for " +
           std::to_string(t->width) + "x" + std::to_string(t->height) + ", not drawn");
       return nullptr;
@@ -148,8 +148,13 @@ SDL_Texture* SdlHost::TextureFor(const eng::TexturePtr& t) {
   }
   CachedTexture& c = it->second;
   if (c.version != t->version) {
-    if (t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) return c.texture;  // keep the old pixels
-    SDL_UpdateTexture(c.texture, nullptr, t->rgba.data(), t->width * 4);
+    if (t->rgba.size() != static_cast<size_t>(t->width) * t->height * t->channels) return c.texture;  // keep the old pixels
+    if (t->channels == 4) {
+      SDL_UpdateTexture(c.texture, nullptr, t->rgba.data(), t->width * 4);
+    } else {
+      const std::vector<uint8_t> rgba = t->ToRgba();  // only for the upload
+      SDL_UpdateTexture(c.texture, nullptr, rgba.data(), t->width * 4);
+    }
     c.version = t->version;
   }
   if (c.smooth != t->smooth) {
@@ -413,6 +418,12 @@ void SdlHost::CloseAudio() {
 int SdlHost::QueuedAudioFrames() const {
   if (!audioDevice_) return 0;
   return static_cast<int>(SDL_GetQueuedAudioSize(audioDevice_) / (kAudioChannels * sizeof(float)));
+}
+
+bool SdlHost::WaitForEvent(double seconds) {
+  const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1000.0));
+  SDL_WaitEventTimeout(nullptr, ms);
+  return true;
 }
 
 void SdlHost::FeedAudio(eng::Mixer& mixer) {

@@ -61,6 +61,7 @@ class SdlHost : public Host {
   void Present(const eng::DrawList& list) override;
   // Tops the device queue up to about kQueueFrames of mixed audio; does nothing when silent.
   void FeedAudio(eng::Mixer& mixer) override;
+  bool WaitForEvent(double seconds) override;
 
   // Copies the last presented frame (offscreen mode only) as RGBA8 rows, top to bottom,
   // Width() x Height() pixels. Returns false in window mode or before Open.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -330,13 +331,16 @@ WebHost::GpuTexture& WebHost::TextureFor(const eng::TexturePtr& t) {
   glBindTexture(GL_TEXTURE_2D, g.tex);
   if (fresh || g.version != t->version) {
     // WebGL 1 takes any size when there are no mipmaps and edges clamp.
+    // A one-channel picture goes up as RGBA too (the copy lives only for the upload).
+    const std::vector<uint8_t> expanded = t->channels == 4 ? std::vector<uint8_t>() : t->ToRgba();
+    const std::vector<uint8_t>& pixels = t->channels == 4 ? t->rgba : expanded;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->rgba.empty() ? nullptr : t->rgba.data());
+                 pixels.empty() ? nullptr : pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     g.version = t->version;
-    g.opaque = !t->rgba.empty();
-    for (size_t i = 3; g.opaque && i < t->rgba.size(); i += 4) g.opaque = t->rgba[i] == 255;
+    g.opaque = !pixels.empty();
+    for (size_t i = 3; g.opaque && i < pixels.size(); i += 4) g.opaque = pixels[i] == 255;
   }
   if (fresh || g.smooth != t->smooth) {
     const GLint f = t->smooth ? GL_LINEAR : GL_NEAREST;

@@ -1,0 +1,30 @@
+// The start-up work: the pictures (and what else takes time to make) that the scenes after
+// the loading screen use, made while the loading screen runs instead of before its first frame.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace content::preload {
+
+// One piece of the work, and how much of the whole it is (its usual cost, in any unit).
+struct Job {
+  std::function<void()> run;
+  float weight = 1;
+};
+
+// Starts the work, in order: on a worker thread where the platform has threads, else in
+// slices run by Progress. What a job makes must be safe to make on another thread (the
+// picture caches take content::paint::PictureLock). Waits for any earlier work first.
+void Start(std::vector<Job> jobs);
+// Lets the work go on (without threads: runs jobs for a few milliseconds) and returns the
+// share of it done, 0 to 1 (1 when there is none).
+float Progress();
+// Waits until at least that share is done (without threads: runs jobs until then).
+void WaitFor(float share);
+// Waits for all of it (and for the worker thread to end).
+void Finish();
+// Leaves the jobs not yet begun and waits for the one under way (a run that ends early).
+void Stop();
+
+}  // namespace content::preload

@@ -1,0 +1,173 @@
+// The start-up work behind the loading screen: its jobs run in order on the worker thread,
+// its share done counts their weights, waits end when the share is reached, and a stop leaves
+// the jobs not begun. And the pictures and clips kept in a real cache folder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "content/kept.h"
+#include "content/preload.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace {
+
+using content::preload::Job;
+
+TEST(PreloadTest, JobsRunInOrderAndTheShareDoneFollowsTheirWeights) {
+  std::mutex m;
+  std::vector<int> order;
+  std::atomic<bool> release{false};
+  auto record = [&](int k) {
+    return [&, k] {
+      if (k == 2)
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const std::lock_guard<std::mutex> g(m);
+      order.push_back(k);
+    };
+  };
+  content::preload::Start({{record(0), 1}, {record(1), 3}, {record(2), 4}});
+  // The first two (4 of 8) end; the third holds until released.
+  content::preload::WaitFor(0.5f);
+  EXPECT_FLOAT_EQ(content::preload::Progress(), 0.5f);
+  release = true;
+  content::preload::Finish();
+  EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(PreloadTest, NoWorkIsAllDoneAndZeroWeightsCountAsNone) {
+  content::preload::Start({});
+  EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+  content::preload::WaitFor(1.f);  // returns at once
+  int runs = 0;
+  content::preload::Start({{[&] { ++runs; }, 0}, {[&] { ++runs; }, -2}});
+  content::preload::Finish();
+  EXPECT_EQ(runs, 2);
+  EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+}
+
+TEST(PreloadTest, AStopLeavesTheJobsNotBegunAndAWaitForMoreThanIsLeftEnds) {
+  std::atomic<int> runs{0};
+  std::atomic<bool> started{false}, release{false};
+  std::vector<Job> jobs;
+  jobs.push_back({[&] {
+                    started = true;
+                    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    ++runs;
+                  },
+                  1});
+  for (int k = 0; k < 5; ++k) jobs.push_back({[&] { ++runs; }, 1});
+  content::preload::Start(std::move(jobs));
+  while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread stopper([] { content::preload::Stop(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  release = true;
+  stopper.join();
+  EXPECT_EQ(runs, 1);  // the job under way ended; the others never began
+  EXPECT_LT(content::preload::Progress(), 1.f);
+  content::preload::WaitFor(1.f);  // nothing is left to wait for: returns
+  // A new start after a stop runs its jobs.
+  content::preload::Start({{[&] { runs += 10; }, 1}});
+  content::preload::Finish();
+  EXPECT_EQ(runs, 11);
+}
+
+class KeptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/plorvane-kept-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    ASSERT_NE(d, nullptr);
+    dir = d;
+    saved = plat::Current();
+    plat::Current().cacheDir = dir;
+    plat::Current().cacheOutlivesRun = true;
+  }
+  void TearDown() override { plat::Current() = saved; }
+
+  static eng::TexturePtr Drawn(int w, int h, uint8_t seed) {
+    auto t = eng::MakeTexture(w, h, "drawn");
+    for (size_t i = 0; i < t->rgba.size(); ++i) t->rgba[i] = static_cast<uint8_t>(i * 7 + seed);
+    t->smooth = false;
+    return t;
+  }
+  std::string dir;
+  plat::Services saved;
+};
+
+TEST_F(KeptTest, APictureIsDrawnOnceAndReadBackTheSame) {
+  int draws = 0;
+  auto draw = [&] {
+    ++draws;
+    return Drawn(5, 3, 1);
+  };
+  const eng::TexturePtr first = content::kept::Picture("test picture 5 3", draw, "kept-test");
+  ASSERT_TRUE(plat::files::FileExists(dir + "/kept-test.picture"));
+  const eng::TexturePtr again = content::kept::Picture("test picture 5 3", draw, "kept-test");
+  EXPECT_EQ(draws, 1);
+  ASSERT_NE(again, first);
+  EXPECT_EQ(again->width, 5);
+  EXPECT_EQ(again->height, 3);
+  EXPECT_EQ(again->rgba, first->rgba);
+  EXPECT_EQ(again->name, "drawn");
+  EXPECT_FALSE(again->smooth);
+}
+
+TEST_F(KeptTest, ADamagedFileOrAnotherKeyIsDrawnAgainAndKeptAnew) {
+  int draws = 0;
+  auto draw = [&] {
+    ++draws;
+    return Drawn(4, 4, static_cast<uint8_t>(draws));
+  };
+  content::kept::Picture("key one", draw, "shared-name");
+  std::string kept;
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/shared-name.picture", kept));
+  // Cut short, a line too many or too few, another key under the same file name.
+  const std::vector<std::string> damaged = {kept.substr(0, kept.size() - 1), kept + "x", kept.substr(0, 10), "",
+                                            "4 4 1 other build\nkey one\ndrawn\n" + kept.substr(kept.size() - 64)};
+  for (const std::string& d : damaged) {
+    ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/shared-name.picture", d, nullptr));
+    const int before = draws;
+    content::kept::Picture("key one", draw, "shared-name");
+    EXPECT_EQ(draws, before + 1) << d.size();
+  }
+  const int before = draws;
+  content::kept::Picture("key two", draw, "shared-name");
+  EXPECT_EQ(draws, before + 1);
+  // Files named by a hash of the key keep two keys apart.
+  const eng::TexturePtr a = content::kept::Picture("hash a", [] { return Drawn(2, 2, 9); });
+  const eng::TexturePtr b = content::kept::Picture("hash b", [] { return Drawn(2, 2, 50); });
+  EXPECT_EQ(content::kept::Picture("hash a", [] { return Drawn(1, 1, 0); })->rgba, a->rgba);
+  EXPECT_EQ(content::kept::Picture("hash b", [] { return Drawn(1, 1, 0); })->rgba, b->rgba);
+}
+
+TEST_F(KeptTest, WithoutACacheThatOutlivesTheRunEveryPictureIsDrawn) {
+  plat::Current().cacheOutlivesRun = false;
+  int draws = 0;
+  for (int k = 0; k < 2; ++k) content::kept::Picture("memory only", [&] { return ++draws, Drawn(2, 2, 0); }, "mem");
+  EXPECT_EQ(draws, 2);
+  EXPECT_FALSE(plat::files::FileExists(dir + "/mem.picture"));
+}
+
+TEST_F(KeptTest, AClipIsMadeOnceAndReadBackSampleForSample) {
+  int makes = 0;
+  auto make = [&] {
+    ++makes;
+    auto c = std::make_shared<eng::AudioClip>();
+    c->name = "tone";
+    for (int k = 0; k < 200; ++k) c->samples.push_back(static_cast<float>(k) / 7.f - 3.3f);
+    return eng::ClipPtr(c);
+  };
+  const eng::ClipPtr first = content::kept::Clip("test clip", make);
+  const eng::ClipPtr again = content::kept::Clip("test clip", make);
+  EXPECT_EQ(makes, 1);
+  EXPECT_EQ(again->name, "tone");
+  EXPECT_EQ(again->samples, first->samples);
+}
+
+}  // namespace
