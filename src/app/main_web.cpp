@@ -1,5 +1,6 @@
 // The browser program: services, the WebGL host, the data folder read-in, then the frame loop.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -32,12 +33,33 @@ EM_JS(void, plorvane_status, (const char* text), {
 
 double g_lastFrame = 0;
 
+// A still game stops its animation frames until input arrives or its next timer is due.
+bool g_sleeping = false;
+long g_wakeTimer = 0;
+
+void WakeUp() {
+  if (!g_sleeping) return;
+  g_sleeping = false;
+  emscripten_clear_timeout(g_wakeTimer);
+  emscripten_resume_main_loop();
+}
+
+void Sleep(double seconds) {
+  if (g_sleeping) emscripten_clear_timeout(g_wakeTimer);
+  g_sleeping = true;
+  emscripten_pause_main_loop();
+  g_wakeTimer = emscripten_set_timeout([](void*) { WakeUp(); }, seconds * 1000.0, nullptr);
+}
+
 void Frame() {
   // Real time between animation frames: displays run at 60, 90 or 120 Hz, slow phones lower.
   const double now = emscripten_get_now() / 1000.0;
   const float dt = g_lastFrame > 0 ? app::ClampFrameTime(now - g_lastFrame) : 1.f / 60.f;
   g_lastFrame = now;
-  if (app::Frame(g_host, dt)) return;
+  if (app::Frame(g_host, dt)) {
+    if (const double idle = app::IdleFor(); idle > 0) Sleep(idle);
+    return;
+  }
   // The app has already delivered its final pause.
   emscripten_cancel_main_loop();
   g_booted = false;
@@ -82,6 +104,9 @@ void Start() {
   // as it is hidden, so one frame is run right inside the browser's event.
   g_host.onHidden = [] {
     if (g_booted) Frame();
+  };
+  g_host.onEvent = [] {
+    if (g_booted) WakeUp();
   };
   // Not simulating an endless loop: this runs inside a storage callback, not in main().
   emscripten_set_main_loop(Frame, 0, 0);

@@ -273,9 +273,11 @@ void WebHost::OnPointer(int kind, double clientX, double clientY) {
   const eng::Vec2 p{static_cast<float>((clientX - rectLeft_) * bufferW_ / cssW_),
                     static_cast<float>((clientY - rectTop_) * bufferH_ / cssH_)};
   pointers_.push_back({kind, p});
+  Woken();
 }
 
 void WebHost::OnPageEvent(PageEvent e) {
+  Woken();
   switch (e) {
     case PageEvent::Hidden:
       if (hidden_) return;

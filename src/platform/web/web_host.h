@@ -39,15 +39,27 @@ class WebHost : public Host {
   // Runs when the page is being hidden, from inside the browser's event, so the app can
   // deliver the pause while the page still runs (animation frames stop right after).
   std::function<void()> onHidden;
+  // Runs when input or a page event arrives, from inside the browser's event (a still game
+  // that stopped its frames starts them again here).
+  std::function<void()> onEvent;
 
   // Called by the page glue; public so the C entry points can reach it.
   void OnPageEvent(PageEvent e);
   // Pointer events in CSS pixels relative to the page (converted to buffer pixels here).
   void OnPointer(int kind, double clientX, double clientY);
   // Typed text (UTF-8), a backspace, or the back key.
-  void OnText(const std::string& utf8) { text_ += utf8; }
-  void OnBackspace() { ++backspaces_; }
-  void OnBackKey() { back_ = true; }
+  void OnText(const std::string& utf8) {
+    text_ += utf8;
+    Woken();
+  }
+  void OnBackspace() {
+    ++backspaces_;
+    Woken();
+  }
+  void OnBackKey() {
+    back_ = true;
+    Woken();
+  }
   // The first touch being followed, or -1.
   long activeTouch = -1;
   // True while a mouse button held on the canvas is down.
@@ -71,6 +83,9 @@ class WebHost : public Host {
   };
 
   void Resize();
+  void Woken() {
+    if (onEvent) onEvent();
+  }
   GpuTexture& TextureFor(const eng::TexturePtr& t);
   void DropDeadTextures();
 
