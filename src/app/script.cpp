@@ -82,8 +82,18 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     } else if (kind == "back" || kind == "pause" || kind == "resume") {
       if (w.size() != 2) return bad("'" + kind + "' takes nothing more");
       e.kind = kind == "back" ? ScriptEvent::Kind::Back : kind == "pause" ? ScriptEvent::Kind::Pause : ScriptEvent::Kind::Resume;
+    } else if (kind == "text") {
+      // The rest of the line after the word and its blanks, as typed; blanks at its end are
+      // the line's own (a CR of a CRLF end).
+      size_t at = line.find("text");
+      at = line.find_first_not_of(" \t\n\v\f\r", at + 4);
+      if (w.size() < 3 || at == std::string::npos) return bad("'text' wants the text to type");
+      size_t last = line.size();
+      while (last > at && IsBlank(line[last - 1])) --last;
+      e.kind = ScriptEvent::Kind::Text;
+      e.text = line.substr(at, last - at);
     } else {
-      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume)");
+      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume, text)");
     }
     out.push_back(e);
   }

@@ -314,6 +314,7 @@ void BuildGamePlay() {
   eng::Object* boardRotate = BuildRotateMode();
 
   BuildPlayScreens();
+  BuildLeaderBoard();
 
   // The controller last: its start-up relies on the board's timer starting first.
   eng::Object* managerObject = eng::CreateObject("Manager");

@@ -10,6 +10,8 @@ void Input::BeginFrame() {
   textQueued_.clear();
   backspaces_ = backspacesQueued_;
   backspacesQueued_ = 0;
+  wheel_ = wheelQueued_;
+  wheelQueued_ = 0;
 
   // A touch that ended last frame is gone now.
   if (hasTouch_ && (touch_.phase == TouchPhase::Ended || touch_.phase == TouchPhase::Canceled)) hasTouch_ = false;

@@ -30,6 +30,8 @@ class Input {
   // Text typed this frame (UTF-8) and the number of backspaces.
   const std::string& TextTyped() const { return text_; }
   int Backspaces() const { return backspaces_; }
+  // Mouse-wheel notches turned this frame (positive: away from the user, towards the top).
+  float WheelNotches() const { return wheel_; }
 
   // --- fed by back ends (window pixels; the game reads them relative to its screen's corner)
   void PointerDown(Vec2 p) { queue_.push_back({Kind::Down, p - origin_}); }
@@ -41,6 +43,7 @@ class Input {
   void BackKey() { backQueued_ = true; }
   void TypeText(const std::string& utf8) { textQueued_ += utf8; }
   void Backspace() { ++backspacesQueued_; }
+  void Wheel(float notches) { wheelQueued_ += notches; }
   bool PointerIsDown() const { return down_; }
 
   // Called once at the start of every frame.
@@ -61,6 +64,7 @@ class Input {
   bool back_ = false, backQueued_ = false;
   std::string text_, textQueued_;
   int backspaces_ = 0, backspacesQueued_ = 0;
+  float wheel_ = 0, wheelQueued_ = 0;
 };
 
 }  // namespace eng
