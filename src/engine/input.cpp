@@ -12,6 +12,8 @@ void Input::BeginFrame() {
   backspacesQueued_ = 0;
   wheel_ = wheelQueued_;
   wheelQueued_ = 0;
+  submit_ = submitQueued_;
+  submitQueued_ = false;
 
   // A touch that ended last frame is gone now.
   if (hasTouch_ && (touch_.phase == TouchPhase::Ended || touch_.phase == TouchPhase::Canceled)) hasTouch_ = false;

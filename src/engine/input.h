@@ -30,6 +30,8 @@ class Input {
   // Text typed this frame (UTF-8) and the number of backspaces.
   const std::string& TextTyped() const { return text_; }
   int Backspaces() const { return backspaces_; }
+  // Enter was pressed this frame (it ends typing in a text field).
+  bool SubmitPressed() const { return submit_; }
   // Mouse-wheel notches turned this frame (positive: away from the user, towards the top).
   float WheelNotches() const { return wheel_; }
 
@@ -44,6 +46,7 @@ class Input {
   void TypeText(const std::string& utf8) { textQueued_ += utf8; }
   void Backspace() { ++backspacesQueued_; }
   void Wheel(float notches) { wheelQueued_ += notches; }
+  void Submit() { submitQueued_ = true; }
   bool PointerIsDown() const { return down_; }
 
   // Called once at the start of every frame.
@@ -65,6 +68,7 @@ class Input {
   std::string text_, textQueued_;
   int backspaces_ = 0, backspacesQueued_ = 0;
   float wheel_ = 0, wheelQueued_ = 0;
+  bool submit_ = false, submitQueued_ = false;
 };
 
 }  // namespace eng

@@ -24,6 +24,7 @@ void ListView::Init(int count, Provider provider) {
   provider_ = std::move(provider);
   for (const Shown& s : shown_) Release(s.row);
   shown_.clear();
+  gaps_.clear();
   count_ = std::max(0, count);
   scroll_ = 0;
   velocity_ = 0;
@@ -98,7 +99,7 @@ void ListView::Layout(bool askAll) {
   int first = 0, last = -1;
   if (count_ > 0 && pitch > 0 && h > 0) {
     first = std::max(0, static_cast<int>(std::floor((scroll_ - rowHeight) / pitch)) + 1);
-    last = std::min(count_ - 1, static_cast<int>(std::floor((scroll_ + h) / pitch)));
+    last = std::min(count_ - 1, static_cast<int>(std::ceil((scroll_ + h) / pitch)) - 1);
   }
   std::vector<Shown> kept;
   for (const Shown& s : shown_) {
@@ -108,12 +109,17 @@ void ListView::Layout(bool askAll) {
       kept.push_back(s);
   }
   shown_.clear();
+  std::vector<int> gaps;
   for (int i = first; i <= last; ++i) {
     auto it = std::find_if(kept.begin(), kept.end(), [i](const Shown& s) { return s.index == i; });
     Object* row = it != kept.end() ? it->row : nullptr;
     const bool fresh = !row;
-    if (fresh && provider_) row = provider_(*this, i);
-    if (!row) continue;
+    const bool gap = !askAll && std::find(gaps_.begin(), gaps_.end(), i) != gaps_.end();
+    if (fresh && !gap && provider_) row = provider_(*this, i);
+    if (!row) {
+      gaps.push_back(i);
+      continue;
+    }
     if (auto* rt = row->GetComponent<RectTransform>()) {
       rt->anchorMin = rt->anchorMax = {0.5f, 1};
       rt->pivot = {0.5f, 1};
@@ -125,6 +131,7 @@ void ListView::Layout(bool askAll) {
     }
     shown_.push_back({i, row});
   }
+  gaps_ = std::move(gaps);
 }
 
 void ListView::Track() {

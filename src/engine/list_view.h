@@ -95,6 +95,9 @@ class ListView : public Component {
   std::map<std::string, Pool> pools_;
   std::map<const Object*, std::string> poolOf_;
   std::vector<Shown> shown_;
+  // Indexes in view for which the provider gave no row: not asked again until a refresh or
+  // until they have left the view.
+  std::vector<int> gaps_;
   int count_ = 0;
   float scroll_ = 0, velocity_ = 0;
   bool tracking_ = false, dragged_ = false;

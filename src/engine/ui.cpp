@@ -268,7 +268,7 @@ Canvas* CanvasOf(const Object* element) {
 // Choices: focus moves when a touch begins (like the button press), so a tap on a button while
 // typing ends the edit first and then clicks. Typed text is applied before backspaces (their
 // order within one frame is not kept by the input). The back key ends editing and is consumed,
-// as a phone's keyboard takes the first back press; there is no Enter event. A focused field
+// as a phone's keyboard takes the first back press; Enter ends editing too. A focused field
 // that is hidden loses focus without onEndEdit: hiding a panel confirms nothing.
 void ProcessInput() {
   Input& in = E().input;
@@ -313,9 +313,17 @@ void ProcessInput() {
     if (in.BackPressed()) {
       EndEdit(f);
       ended = true;
+    } else if (in.SubmitPressed()) {
+      EndEdit(f);
     }
   }
   if (ended) in.ConsumeBack();
+}
+
+bool TextFieldFocused() {
+  for (auto& ref : FocusedFields())
+    if (InputField* f = ref.get(); f && f->enabled && f->gameObject->ActiveInHierarchy()) return true;
+  return false;
 }
 
 bool TouchStartedOverUI() {

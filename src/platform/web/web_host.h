@@ -48,6 +48,9 @@ class WebHost : public Host {
   void OnText(const std::string& utf8) { text_ += utf8; }
   void OnBackspace() { ++backspaces_; }
   void OnBackKey() { back_ = true; }
+  // Enter (ends typing), and mouse-wheel notches (positive: towards the top).
+  void OnSubmit() { submit_ = true; }
+  void OnWheel(float notches) { wheel_ += notches; }
   // The first touch being followed, or -1.
   long activeTouch = -1;
   // True while a mouse button held on the canvas is down.
@@ -86,6 +89,8 @@ class WebHost : public Host {
   std::string text_;
   int backspaces_ = 0;
   bool back_ = false, paused_ = false, resumed_ = false, hidden_ = false;
+  bool submit_ = false, textWanted_ = false;
+  float wheel_ = 0;
 
   WebAudio audio_;
 };
