@@ -256,7 +256,7 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
   lb->inputText = Label("text", field->gameObject, "", 34, sa::Cream(), {0, 0}, {370, 44}, eng::Align::Left);
   lb->placeholder = Label("Placeholder", field->gameObject, "Tap to enter your name", 30,
                           eng::Color::Bytes(255, 244, 222, 120), {0, 0}, {370, 44}, eng::Align::Left);
-  Label("hint", f, "2 to 16 letters; tap outside the field to save", 22, eng::Color::Bytes(255, 214, 140, 170),
+  Label("hint", f, "2 to 16 letters; Enter or a tap beside the field saves", 22, eng::Color::Bytes(255, 214, 140, 170),
         {0, -468}, {600, 30}, eng::Align::Center);
   f->SetActive(false);
 

@@ -8,6 +8,8 @@ void Input::BeginFrame() {
   backQueued_ = false;
   text_.swap(textQueued_);
   textQueued_.clear();
+  edits_.swap(editsQueued_);
+  editsQueued_.clear();
   backspaces_ = backspacesQueued_;
   backspacesQueued_ = 0;
   wheel_ = wheelQueued_;

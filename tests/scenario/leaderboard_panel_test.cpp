@@ -144,6 +144,11 @@ class PanelTest : public ::testing::Test {
     for (const auto& d : LeaderBoardDataSource::instance->mItemDataList) out.push_back(d.mName);
     return out;
   }
+  int CountLog(const std::string& part) const {
+    int n = 0;
+    for (const std::string& l : game.host->log) n += l.find(part) != std::string::npos;
+    return n;
+  }
   bool LogHas(const std::string& part) const {
     for (const std::string& l : game.host->log)
       if (l.find(part) != std::string::npos) return true;
@@ -307,6 +312,7 @@ TEST_F(PanelTest, ARenameWithAnyCharactersArrivesAsThatNameAndIsSavedAtOnce) {
   LeaderBoard& p = Panel();
   EXPECT_EQ(p.inputField->text, "") << "a generated name shows the placeholder";
   EXPECT_TRUE(p.placeholder->gameObject->ActiveSelf());
+  int fetched = CountLog("leaderboard: get_send_score_three_tab 200");
   const std::vector<std::string> names = {"Zo\xC3\xAB & Co = #1", "J\xC3\xBCrgen Stra\xC3\x9F" "e"};
   for (size_t k = 0; k < names.size(); ++k) {
     const std::string& name = names[k];
@@ -326,7 +332,7 @@ TEST_F(PanelTest, ARenameWithAnyCharactersArrivesAsThatNameAndIsSavedAtOnce) {
     }
     EXPECT_FALSE(p.inputField->focused);
     EXPECT_EQ(Data::namePlayer.value_or(""), name);
-    EXPECT_TRUE(p.loadingObject->ActiveSelf()) << "the panel fetches its tables again";
+    EXPECT_TRUE(LogHas("leaderboard: renamed to " + name));
     std::string prefs;
     ASSERT_TRUE(plat::files::ReadFile(game.dir + "/preferences.txt", prefs));
     EXPECT_NE(prefs.find("Zumbar2KtName"), std::string::npos);
@@ -334,6 +340,8 @@ TEST_F(PanelTest, ARenameWithAnyCharactersArrivesAsThatNameAndIsSavedAtOnce) {
     EXPECT_EQ(reread.GetString(Data::KEY_NAME_PLAYER, ""), name) << "saved at once";
     Settle();
     game.Frames(30);
+    EXPECT_EQ(CountLog("leaderboard: get_send_score_three_tab 200"), fetched + 1) << "the tables were fetched again";
+    fetched = CountLog("leaderboard: get_send_score_three_tab 200");
     EXPECT_TRUE(p.FrameShown());
     EXPECT_EQ(p.playerHiScores->txtName->text, name);
     const nlohmann::json rows = AllTime();

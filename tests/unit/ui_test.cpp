@@ -506,6 +506,34 @@ TEST_F(InputFieldTest, LimitAndBackspaceCountCodePoints) {
   }
 }
 
+// Typed text and backspaces of one frame apply in the order they came: a phone's keyboard
+// that replaces a word sends backspaces, then the new word, at once.
+TEST_F(InputFieldTest, TextAndBackspacesOfOneFrameKeepTheirOrder) {
+  struct Case {
+    const char* what;
+    std::string start;
+    std::vector<std::string> steps;  // "\b" a backspace, anything else typed
+    std::string want;
+  };
+  const Case cases[] = {
+      {"a word replaced", "teh", {"\b", "\b", "\b", "the"}, "the"},
+      {"typed, taken back, typed", "", {"ab", "\b", "c"}, "ac"},
+      {"a backspace between letters", "x", {"y", "\b", "\b", "z"}, "z"},
+  };
+  for (const Case& c : cases) {
+    field->text = c.start;
+    field->focused = true;
+    for (const std::string& s : c.steps) {
+      if (s == "\b")
+        E().input.Backspace();
+      else
+        E().input.TypeText(s);
+    }
+    Frame();
+    EXPECT_EQ(field->text, c.want) << c.what;
+  }
+}
+
 TEST_F(InputFieldTest, BackKeyEndsEditingAndIsTaken) {
   Tap(At(360, 640), At(360, 640));
   Type("Bo");

@@ -414,9 +414,14 @@ void WebHost::Poll(eng::Input& input, HostEvents& events) {
     }
   }
   pointers_.clear();
-  if (!text_.empty()) input.TypeText(text_);
+  // Text and backspaces ('\b') in the order they were typed.
+  for (size_t i = 0; i < text_.size();) {
+    const size_t b = std::min(text_.find('\b', i), text_.size());
+    if (b > i) input.TypeText(text_.substr(i, b - i));
+    if (b < text_.size()) input.Backspace();
+    i = b + 1;
+  }
   text_.clear();
-  for (; backspaces_ > 0; --backspaces_) input.Backspace();
   if (wheel_ != 0) input.Wheel(wheel_);
   wheel_ = 0;
   if (submit_) input.Submit();

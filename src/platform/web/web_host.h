@@ -46,7 +46,7 @@ class WebHost : public Host {
   void OnPointer(int kind, double clientX, double clientY);
   // Typed text (UTF-8), a backspace, or the back key.
   void OnText(const std::string& utf8) { text_ += utf8; }
-  void OnBackspace() { ++backspaces_; }
+  void OnBackspace() { text_ += '\b'; }  // kept in order with the text
   void OnBackKey() { back_ = true; }
   // Enter (ends typing), and mouse-wheel notches (positive: towards the top).
   void OnSubmit() { submit_ = true; }
@@ -87,7 +87,6 @@ class WebHost : public Host {
 
   std::vector<Pointer> pointers_;
   std::string text_;
-  int backspaces_ = 0;
   bool back_ = false, paused_ = false, resumed_ = false, hidden_ = false;
   bool submit_ = false, textWanted_ = false;
   float wheel_ = 0;
