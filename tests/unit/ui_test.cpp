@@ -534,6 +534,27 @@ TEST_F(InputFieldTest, TextAndBackspacesOfOneFrameKeepTheirOrder) {
   }
 }
 
+// Enter ends the edit as the back key does, and a phone keyboard's field is then no longer
+// wanted; with no field focused Enter does nothing.
+TEST_F(InputFieldTest, EnterEndsEditing) {
+  EXPECT_FALSE(eng::ui::TextFieldFocused());
+  Tap(At(360, 640), At(360, 640));
+  EXPECT_TRUE(eng::ui::TextFieldFocused());
+  Type("Ed");
+  E().input.Submit();
+  Frame();
+  EXPECT_FALSE(field->focused);
+  EXPECT_FALSE(eng::ui::TextFieldFocused());
+  EXPECT_EQ(ended, (std::vector<std::string>{"Ed"}));
+  E().input.Submit();
+  Frame();
+  EXPECT_EQ(ended.size(), 1u);
+  // A focused field on a hidden object is not one the keyboard is wanted for.
+  field->focused = true;
+  field->gameObject->SetActive(false);
+  EXPECT_FALSE(eng::ui::TextFieldFocused());
+}
+
 TEST_F(InputFieldTest, BackKeyEndsEditingAndIsTaken) {
   Tap(At(360, 640), At(360, 640));
   Type("Bo");
