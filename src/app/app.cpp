@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "services/ads_controller.h"
 #include "services/settings_store.h"
 #include "services/view_helpers.h"
 
@@ -253,15 +254,24 @@ bool Frame(plat::Host& host, float dt) {
   host.Poll(e.input, events);
   if (events.paused && !g_paused) {
     g_paused = true;
-    e.BroadcastApplicationPause(true);
+    e.SetApplicationPaused(eng::Engine::PauseCause::Background, true);
   }
   if (events.resumed && g_paused) {
     g_paused = false;
-    e.BroadcastApplicationPause(false);
+    e.SetApplicationPaused(eng::Engine::PauseCause::Background, false);
   }
   if (events.quit) {
     Shutdown();
     return false;
+  }
+  if (events.advertWatch || events.advertClose) {
+    plat::Adverts* adverts = AdsController::instance ? AdsController::instance->adverts : nullptr;
+    if (!adverts)
+      plat::Log("advert: no advert back end to " + std::string(events.advertWatch ? "watch" : "close"));
+    else if (events.advertWatch)
+      adverts->Watch();
+    else
+      adverts->CloseNow();
   }
   FitWindow(host.Width(), host.Height(), host.SafeInsets());
   // Replies that arrived since the last frame are handled in this one; nothing waits for them.
@@ -280,7 +290,7 @@ void Shutdown() {
   // Leaving is a pause the game never comes back from: it saves as a phone app would.
   if (!g_paused) {
     g_paused = true;
-    eng::E().BroadcastApplicationPause(true);
+    eng::E().SetApplicationPaused(eng::Engine::PauseCause::Background, true);
   }
 }
 

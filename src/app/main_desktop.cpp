@@ -34,6 +34,8 @@ plat::HeadlessHost::Event::Kind ToHost(app::ScriptEvent::Kind k) {
     case app::ScriptEvent::Kind::Pause: return K::Pause;
     case app::ScriptEvent::Kind::Resume: return K::Resume;
     case app::ScriptEvent::Kind::Text: return K::Text;
+    case app::ScriptEvent::Kind::AdWatch: return K::AdWatch;
+    case app::ScriptEvent::Kind::AdClose: return K::AdClose;
   }
   return K::Down;
 }

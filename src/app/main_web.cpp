@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "board/data.h"
 #include "platform/platform.h"
+#include "platform/web/web_adverts.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_services.h"
@@ -115,6 +116,8 @@ int main() {
   s.dataWritten = plat::web::SyncDataDir;
   s.quit = [] {};  // a page is closed by its user, not by the game
   plat::web::InstallServices(s);
+  // Interstitials and rewarded videos go through the page's advert placement when it has one.
+  s.makeAdverts = [](eng::Object* owner) -> plat::Adverts* { return plat::web::WebAdverts::Create(owner); };
   mkdir("/tmp", 0777);
   mkdir(s.cacheDir.c_str(), 0777);
   s.deviceId = plat::web::DeviceId();

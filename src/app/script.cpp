@@ -92,8 +92,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
       while (last > at && IsBlank(line[last - 1])) --last;
       e.kind = ScriptEvent::Kind::Text;
       e.text = line.substr(at, last - at);
+    } else if (kind == "ad") {
+      // What the player does to the advert on screen: let it play to its end, or close it.
+      if (w.size() != 3 || (w[2] != "watch" && w[2] != "close")) return bad("'ad' wants 'watch' or 'close'");
+      e.kind = w[2] == "watch" ? ScriptEvent::Kind::AdWatch : ScriptEvent::Kind::AdClose;
     } else {
-      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume, text)");
+      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume, text, ad)");
     }
     out.push_back(e);
   }

@@ -167,6 +167,11 @@ class Data {
   static constexpr int COUNT_HELP_DONE = 6;
   // Settings-store key of countHelpTime.
   static inline const std::string KEY_HELP_TIME = "Zumbar2KtHelpTime";
+  // The values the other tutorials' counters are stored with when they end.
+  static constexpr int COUNT_HELP_TIME_DONE = 3;
+  static constexpr int COUNT_HELP_BOMB_DONE = 2;
+  static constexpr int COUNT_HELP_ROTATE_DONE = 6;
+  static constexpr int COUNT_HELP_SUDOKU_DONE = 4;
   // Settings-store key of countHelpBomb.
   static inline const std::string KEY_HELP_BOMB = "Zumbar2KtHelpBomb";
   // Settings-store key of countHelpRotate.

@@ -12,6 +12,7 @@
 #include "board/pools.h"
 #include "content/art.h"
 #include "content/effects.h"
+#include "content/guide_objects.h"
 #include "content/hud_layout.h"
 #include "content/leaderboard_objects.h"
 #include "content/menu_scene.h"
@@ -335,6 +336,8 @@ void BuildGamePlay() {
   for (Block* b : catalogue) m->pieceTemplates.emplace_back(b->gameObject);
   // The board picture and its place follow the mode once the controller has chosen it.
   managerObject->AddComponent<FitBoardPicture>()->sprite = backSprite;
+  // The tutorials' hand, text and overlay.
+  BuildGuide(m, hud.buttonPause->localPosition.x, hud.ui && hud.ui->btMenu ? hud.ui->btMenu->localPosition.x : 1.55f);
 }
 
 }  // namespace
@@ -363,7 +366,10 @@ void BuildAdverts() {
   if (AdsController::instance) return;
   eng::Object* ads = eng::CreateObject("AdsController");
   eng::DontDestroyOnLoad(ads);
-  ads->AddComponent<AdsController>();
+  auto* controller = ads->AddComponent<AdsController>();
+  // The banner shows in the play scene only, under its tray: the tray's panel (2 units high
+  // at world y -4.1 + 0.24) reaches down to y -4.86.
+  if (controller->adverts) controller->adverts->SetBannerCeiling(-4.1f + 0.24f - 1.0f);
 }
 }  // namespace
 // ---- end of Adverts
@@ -437,6 +443,19 @@ void DescribeState(nlohmann::json& out) {
     }
   out["filled"] = filled;
   out["board"] = board;
+  // ---- Adverts: the continue offer and its buttons (screen pixels), the video awaited, and
+  // the game-over panel (opened after the game over's interstitial, if one shows).
+  if (SaveMe::instance) {
+    out["offer"] = SaveMe::instance->isActive;
+    for (auto [name, button] : {std::pair{"offerAccept", "ButtonOK"}, std::pair{"offerDecline", "ButtonNoThank"}})
+      if (eng::Object* o = eng::FindObject(button)) {
+        const eng::Rect r = eng::ui::ScreenRect(o);
+        out[name] = {r.x + r.width / 2, r.y + r.height / 2};
+      }
+  }
+  out["videoAwaited"] = Data::isViewVideo;
+  out["gameOverPanel"] = GameOver::instance && GameOver::instance->IsActive();
+  // ---- end Adverts
   // ---- Game Time: the seconds left on the clock.
   if (Data::IsTime() && TimeCount::instance) out["clock"] = TimeCount::instance->countTimeLeft;
   // ---- end Game Time
@@ -458,6 +477,25 @@ void DescribeState(nlohmann::json& out) {
     tray.push_back(piece);
   }
   out["tray"] = tray;
+  // The tutorials: their counters, whether one runs, the guide's hand and text, and where the
+  // first tutorial's pause and menu buttons are (screen pixels).
+  {
+    nlohmann::json tut;
+    tut["running"] = Data::isTutorial;
+    tut["help"] = {Data::countHelp, Data::countHelpTime, Data::countHelpBomb, Data::countHelpRotate, Data::countHelpSudoku};
+    tut["hand"] = m->guid_hand && m->guid_hand->ActiveInHierarchy();
+    eng::TextLabel* text = m->textGuild.get();
+    tut["text"] = text && text->gameObject->ActiveInHierarchy() ? nlohmann::json(text->text) : nlohmann::json();
+    if (m->buttonPause) {
+      const eng::Vec2 at = cam.WorldToScreenPoint(m->buttonPause->Position());
+      tut["pause"] = {at.x, at.y};
+    }
+    if (GamePlayUI::instance && GamePlayUI::instance->btMenu) {
+      const eng::Vec2 at = cam.WorldToScreenPoint(GamePlayUI::instance->btMenu->Position());
+      tut["menu"] = {at.x, at.y};
+    }
+    out["tutorial"] = tut;
+  }
   // Rotate Mode: the charges, the load, the stars on the board and where to press the button.
   if (Data::IsRotate() && ButtonRotate::instance) {
     nlohmann::json rotate;

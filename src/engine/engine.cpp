@@ -122,7 +122,17 @@ void Engine::BroadcastApplicationPause(bool paused) {
   }
 }
 
+void Engine::SetApplicationPaused(PauseCause cause, bool paused) {
+  const unsigned before = pauseCauses_;
+  if (paused)
+    pauseCauses_ |= static_cast<unsigned>(cause);
+  else
+    pauseCauses_ &= ~static_cast<unsigned>(cause);
+  if ((before == 0) != (pauseCauses_ == 0)) BroadcastApplicationPause(pauseCauses_ != 0);
+}
+
 void Engine::Reset() {
+  pauseCauses_ = 0;
   for (auto& o : objects_) detail::Access::MarkDestroyed(*o);
   pendingDestroy_.push_back(nullptr);
   FlushDestroyed();

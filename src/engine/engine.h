@@ -40,6 +40,12 @@ class Engine {
   void Step(float dt);
   // Tells every behaviour that the application was paused (true) or resumed (false).
   void BroadcastApplicationPause(bool paused);
+  // Why the application is paused: it went to the background, or a full-screen advert covers
+  // it. Behaviours hear one pause when the first cause begins and one resume when the last
+  // ends, as a phone app covered by an advert hears nothing while it is sent away and back.
+  enum class PauseCause : unsigned { Background = 1, Covered = 2 };
+  void SetApplicationPaused(PauseCause cause, bool paused);
+  bool ApplicationPausedBy(PauseCause cause) const { return (pauseCauses_ & static_cast<unsigned>(cause)) != 0; }
   // Rebuilds drawList for the camera's screen size.
   void BuildDrawList();
   // Destroys every object at once and returns clock, input, random, tweens, timers and the
@@ -61,6 +67,7 @@ class Engine {
   std::vector<std::shared_ptr<Object>> objects_;
   // Non-empty while a Destroy awaits FlushDestroyed.
   std::vector<Object*> pendingDestroy_;
+  unsigned pauseCauses_ = 0;
 };
 
 inline Engine& E() { return Engine::Get(); }

@@ -140,7 +140,7 @@ void HouseAdverts::Open(Showing_ what) {
   Refresh();
   Emit(ShowingKind(), AdEvent::Opened);
   // The advert covers the game: it is paused as a phone pauses an app under an advert.
-  eng::E().BroadcastApplicationPause(true);
+  eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, true);
 }
 
 void HouseAdverts::Finish() {
@@ -151,7 +151,7 @@ void HouseAdverts::Finish() {
   Emit(kind, AdEvent::Closed);
   // The next video loads by itself.
   if (video) pendingRewardedLoad = true;
-  eng::E().BroadcastApplicationPause(false);
+  eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, false);
 }
 
 void HouseAdverts::PressClose() {
@@ -209,7 +209,14 @@ void HouseAdverts::Update() {
     Open(what);
     return;
   }
-  if (!Showing()) return;
+  if (!Showing()) {
+    // The screen may have changed its size or its covered edges.
+    if (BannerVisible()) LayoutBanner();
+    return;
+  }
+  // Sent to the background, the advert stands still as a phone's does: its countdown does not
+  // run on and no reward comes while nobody can watch.
+  if (eng::E().ApplicationPausedBy(eng::Engine::PauseCause::Background)) return;
   elapsed += eng::E().clock.unscaledDeltaTime;
   if (eng::E().input.BackPressed()) {
     eng::E().input.ConsumeBack();
@@ -231,16 +238,44 @@ void HouseAdverts::OnDestroy() {
 void HouseAdverts::BuildBanner() {
   eng::Object* root = CanvasRoot("HouseBanner", 90);
   bannerRoot = root;
-  eng::Object* strip = UiElement("Strip", root, {0, 0}, {1, 0}, {0, 45}, {0, 90});
+  eng::Object* strip = UiElement("Strip", root, {0, 0}, {1, 0}, {0, kBannerHeight / 2}, {0, kBannerHeight});
   auto* back = strip->AddComponent<eng::Image>();
   back->color = eng::Color::Bytes(38, 22, 60);
   back->raycastTarget = true;
-  Panel("Edge", strip, {0, 44}, {2000, 3}, kGold);
-  Panel("Square1", strip, {-318, -14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
-  Panel("Square2", strip, {-290, -14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
-  Panel("Square3", strip, {-290, 14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
-  Label("Line", strip, "Try Bomb Mode: clear the line before it blows!", {30, 0}, 26, kInk);
+  bannerEdge = Panel("Edge", strip, {0, kBannerHeight / 2 - 1}, {4000, 3}, kGold)->gameObject;
+  // The message, kept whole within the screen's uncovered part (LayoutBanner).
+  bannerContent = UiElement("BannerContent", strip, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kBannerContentWidth, kBannerHeight});
+  Panel("Square1", bannerContent, {-318, -14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
+  Panel("Square2", bannerContent, {-290, -14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
+  Panel("Square3", bannerContent, {-290, 14}, {26, 26}, eng::Color::Bytes(255, 120, 80));
+  Label("Line", bannerContent, "Try Bomb Mode: clear the line before it blows!", {30, 0}, 26, kInk);
   root->SetActive(false);
+}
+
+void HouseAdverts::LayoutBanner() {
+  const eng::Camera& cam = eng::E().camera;
+  const float scale = bannerRoot->GetComponent<eng::Canvas>()->ScaleFactor(cam.screenWidth, cam.screenHeight);
+  if (!(scale > 0)) return;
+  // Like a phone's banner, it sits on the screen's uncovered part: above a home indicator, clear
+  // of rounded corners; its background reaches down over the covered edge.
+  const eng::Rect safe = cam.SafeArea();
+  const float below = safe.y / scale;
+  float fit = std::min(1.f, (safe.width / scale - 16.f) / kBannerContentWidth);
+  // Where the scene keeps a part of the screen clear (the play scene's tray), the banner stays
+  // under it: on a squat screen with a covered bottom edge it is made shorter.
+  if (!std::isnan(ceilingY)) {
+    const float room = (static_cast<float>(cam.screenHeight) - cam.WorldToScreenPoint({0, ceilingY, 0}).y) / scale - below;
+    fit = std::min(fit, (room - 8.f) / kBannerHeight);  // with a little gap
+  }
+  fit = std::max(fit, 0.25f);
+  const float height = kBannerHeight * fit;
+  auto* strip = bannerContent->Parent()->GetComponent<eng::RectTransform>();
+  strip->anchoredPosition = {0, (height + below) / 2};
+  strip->sizeDelta = {0, height + below};
+  bannerEdge->GetComponent<eng::RectTransform>()->anchoredPosition = {0, (height + below) / 2 - 1};
+  auto* content = bannerContent->GetComponent<eng::RectTransform>();
+  content->anchoredPosition = {(safe.x + safe.width / 2 - static_cast<float>(cam.screenWidth) / 2) / scale, below / 2};
+  bannerContent->localScale = {fit, fit, 1};
 }
 
 void HouseAdverts::BuildCard() {
@@ -282,7 +317,10 @@ void HouseAdverts::Refresh() {
   if (!bannerRoot) BuildBanner();
   if (!cardRoot) BuildCard();
   // The banner sits under a full-screen advert, as a kit's own banner does.
-  bannerRoot->SetActive(BannerVisible() && !Showing());
+  const bool bannerOnScreen = BannerVisible() && !Showing();
+  if (bannerOnScreen != bannerRoot->ActiveSelf()) Log(bannerOnScreen ? "advert: banner shown" : "advert: banner hidden");
+  bannerRoot->SetActive(bannerOnScreen);
+  if (BannerVisible() && !Showing()) LayoutBanner();
   cardRoot->SetActive(Showing());
   if (!Showing()) return;
   const bool video = showing == Showing_::Video;

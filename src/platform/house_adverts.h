@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class HouseAdverts : public eng::Component, public Adverts {
   enum class Mode { House, None, Flaky };
   static constexpr float kInterstitialCloseAfter = 3.f;
   static constexpr float kVideoLength = 5.f;
+  // The banner's height and its message's width, in canvas units (a 720 x 1280 reference).
+  static constexpr float kBannerHeight = 90.f;
+  static constexpr float kBannerContentWidth = 680.f;
 
   // The mode of PLORVANE_ADS (house when unset or unknown); the seed of PLORVANE_ADS_SEED.
   static Mode ModeFromEnvironment();
@@ -42,13 +46,14 @@ class HouseAdverts : public eng::Component, public Adverts {
   bool IsRewardedAvailable() const override { return rewardedReady; }
   void ShowRewarded() override;
   void SetPaused(bool paused) override { appPaused = paused; }
+  void SetBannerCeiling(float worldY) override { ceilingY = worldY; }
 
   // What a player does to the advert on screen: close it now (its close button or the back
   // key, which work only once it may be closed), let it run to its end and close it, or close
   // it whatever its time. Each is a logged no-op with no advert on screen.
   void PressClose();
-  void Watch();
-  void CloseNow();
+  void Watch() override;
+  void CloseNow() override;
 
   // Test controls: what loads and whether the next show fails.
   void SetInterstitialReady(bool ready) { interstitialReady = ready; }
@@ -75,6 +80,7 @@ class HouseAdverts : public eng::Component, public Adverts {
   void Open(Showing_ what);
   void Finish();
   void BuildBanner();
+  void LayoutBanner();
   void BuildCard();
   void Refresh();
 
@@ -87,6 +93,9 @@ class HouseAdverts : public eng::Component, public Adverts {
   bool granted = false;
   uint32_t state = 1;
   eng::ObjRef bannerRoot, cardRoot;
+  eng::Object* bannerContent = nullptr;
+  eng::Object* bannerEdge = nullptr;
+  float ceilingY = std::numeric_limits<float>::quiet_NaN();
   eng::UIText* countdown = nullptr;
   eng::Image* progress = nullptr;
   eng::Object* closeButton = nullptr;

@@ -12,6 +12,10 @@
 #include "engine/input.h"
 #include "engine/render.h"
 
+namespace eng {
+class Object;
+}
+
 namespace plat {
 
 // The platform's small key-value preference store (text values).
@@ -64,6 +68,8 @@ class Http {
   virtual bool InternetReachable() const = 0;
 };
 
+class Adverts;
+
 // What the game may use of the platform, set up by the app before the first scene.
 struct Services {
   Preferences* preferences = nullptr;
@@ -87,6 +93,9 @@ struct Services {
   std::function<ShareOutcome(const std::string& subject, const std::string& text, const std::string& filePath)> share;
   // Puts a text on the system clipboard; false when it could not.
   std::function<bool(const std::string& text)> setClipboardText;
+  // Makes this platform's advert back end as components of owner (the advertising controller's
+  // object); unset, or returning null, means the house back end.
+  std::function<Adverts*(eng::Object* owner)> makeAdverts;
 };
 
 // The three kinds of advert and what an advert back end reports of them.
@@ -108,6 +117,9 @@ class Adverts {
   virtual void LoadBanner() = 0;
   virtual void DisplayBanner() = 0;
   virtual void HideBanner() = 0;
+  // The banner keeps its top at or below world height worldY, the part of the scene above it
+  // being the game's to keep clear; where the screen leaves less room it is made shorter.
+  virtual void SetBannerCeiling(float /*worldY*/) {}
   // Loads an interstitial; Loaded or LoadFailed follows.
   virtual void LoadInterstitial() = 0;
   virtual bool IsInterstitialReady() const = 0;
@@ -119,6 +131,11 @@ class Adverts {
   virtual void ShowRewarded() = 0;
   // The application was paused (true) or resumed.
   virtual void SetPaused(bool paused) = 0;
+  // What a player does to the interstitial or video on screen: let it play to its end and
+  // close it (a video pays), or close it at once (a video does not pay). With none on screen,
+  // or one the game cannot reach (the page's own), each logs that and does nothing.
+  virtual void Watch() = 0;
+  virtual void CloseNow() = 0;
   std::function<void(AdKind, AdEvent)> onEvent;
 };
 
@@ -131,6 +148,10 @@ struct HostEvents {
   bool quit = false;    // the window was closed or the app is ending
   bool paused = false;  // the application went to the background (minimised, page hidden)
   bool resumed = false;
+  // What the player does to the advert on screen (headless scripts): let it play to its end
+  // and close it, or close it at once.
+  bool advertWatch = false;
+  bool advertClose = false;
 };
 
 // A back end: gives the engine its screen, input and audio, and shows its frames.

@@ -315,7 +315,7 @@ void Block::Drop() {
   }
   if (m) m->CheckBomb();
   if (Data::isTutorial) {
-    port::TutorialGuide::Any().AfterDrop();
+    port::TutorialGuide::Any().AfterDrop(this);
   } else if (m) {
     m->CheckAndCreateBlocks(this, 3);
   }

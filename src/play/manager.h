@@ -230,4 +230,6 @@ class Manager : public eng::SingleInstance<Manager, port::Manager> {
   void ApplyCells(const GameData& data);
   // LoadScene has put the saved game, a deal or a tutorial board on the board and tray.
   bool contentLoaded_ = false;
+  // The board and tray hold a tutorial's prepared board (ReadFile), not the player's game.
+  bool tutorialBoard_ = false;
 };

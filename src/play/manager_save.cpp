@@ -41,6 +41,9 @@ void Manager::SaveGameData() {
   // Before the content has been loaded the board and tray are still empty: writing them would
   // replace the stored game with an empty one.
   if (!contentLoaded_) return;
+  // A tutorial's prepared board is not the player's game: stored, it would come back on top
+  // of the next start's tutorial and into the game that follows it.
+  if (tutorialBoard_) return;
   SettingsStore::SetString(Data::KEY_GAME_DATA, ToJson(MakeGameData()));
   SettingsStore::Flush();
 }
@@ -86,6 +89,7 @@ void Manager::ApplyCells(const GameData& data) {
 
 void Manager::LoadGameData() {
   contentLoaded_ = true;
+  tutorialBoard_ = false;
   if (tutorial::FirstRunning()) SetGuilHand(true);
   bestScore = SettingsStore::GetInt(Data::KEY_BEST_SCORE, 0);
   port::GamePlayUI::Any().SetBest(bestScore);
@@ -125,6 +129,7 @@ void Manager::LoadGameData() {
 
 void Manager::ReadFile() {
   contentLoaded_ = true;
+  tutorialBoard_ = true;
   const std::string path = tutorial::BoardPath();
   const std::string file = plat::Current().resourceDir + "/" + path + ".json";
   std::string text;

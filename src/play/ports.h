@@ -12,6 +12,8 @@
 #include "engine/single.h"
 #include "services/ads_port.h"
 
+class Block;
+
 namespace port {
 
 // The heads-up display: score labels, the bar, the sound switch and the pause panel.
@@ -37,6 +39,8 @@ class GamePlayUI : public eng::Port<GamePlayUI> {
   virtual void RankButton() {}
   // The pause panel's back-to-menu button.
   virtual void MenuButton() {}
+  // The world y of the menu button plus delta (world units), for the guide's hand.
+  virtual float PosYMenuButton(float delta) const { return delta; }
 };
 
 // The game-over panel.
@@ -109,8 +113,9 @@ class TutorialGuide : public eng::Port<TutorialGuide> {
  public:
   // Refreshes the guide for the current mode and step; shows the hand when isActive.
   virtual void SetGuilHand(bool /*isActive*/) {}
-  // An accepted drop of a tutorial board's piece: advance the tutorial.
-  virtual void AfterDrop() {}
+  // An accepted drop of a tutorial board's piece (block, destroyed right after): advance the
+  // tutorial.
+  virtual void AfterDrop(Block* /*block*/) {}
   // A tap on nothing during a tutorial (the steps that wait for a tap anywhere).
   virtual void TapEmpty() {}
 };

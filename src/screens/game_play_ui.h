@@ -58,7 +58,7 @@ class GamePlayUI : public eng::SingleInstance<GamePlayUI, port::GamePlayUI> {
   // Puts the bar, its background and the corner decoration at the screen's top edge now.
   void Relayout();
   // The world y of the menu button plus delta (world units), for the guide's hand.
-  float PosYMenuButton(float delta) const;
+  float PosYMenuButton(float delta) const override;
   // Toggles Data::isPauseGame and opens or closes the pause panel to match.
   void SettingClick() override;
   // Opens (true, 1.0 s) or closes (false, 1.4 s) the pause panel.

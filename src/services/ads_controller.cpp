@@ -13,6 +13,7 @@ std::string AdsController::AppKey() {
 }
 
 void AdsController::Awake() {
+  if (!adverts && plat::Current().makeAdverts) adverts = plat::Current().makeAdverts(gameObject);
   if (!adverts) {
     auto* house = gameObject->AddComponent<plat::HouseAdverts>();
     house->mode = plat::HouseAdverts::ModeFromEnvironment();
@@ -65,9 +66,12 @@ namespace {
 // heard around it, so the flow waiting for them (the video's outcome, the game-over panel)
 // goes on instead of waiting for ever.
 void AsIfAnAdvertHadShown() {
+  // An advert still on screen (one asked for over another) keeps the game paused and its
+  // animations still; its own close resumes them.
+  if (eng::E().ApplicationPausedBy(eng::Engine::PauseCause::Covered)) return;
   eng::tween::PlayAll();
-  eng::E().BroadcastApplicationPause(true);
-  eng::E().BroadcastApplicationPause(false);
+  eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, true);
+  eng::E().SetApplicationPaused(eng::Engine::PauseCause::Covered, false);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ class AdsController : public eng::SingleInstance<AdsController, port::AdsControl
   static constexpr const char* kDefaultAppKey = "b7e3c5a0";
   static std::string AppKey();
 
-  // The back end; when none is set before the controller wakes, it adds the house back end
-  // to its own object.
+  // The back end; when none is set before the controller wakes, it asks the platform for its
+  // own (Services::makeAdverts), and else adds the house back end to its own object.
   plat::Adverts* adverts = nullptr;
 
   void Awake() override;

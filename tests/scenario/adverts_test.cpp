@@ -3,6 +3,7 @@
 // the banner. PLORVANE_SHOTS=DIR keeps pictures of the adverts to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -349,6 +350,258 @@ TEST_F(AdvertsTest, TheBannerShowsInThePlaySceneOnlyAndStaysClearOfTheTray) {
   ASSERT_EQ(eng::E().scenes.ActiveName(), "Menu");
   EXPECT_FALSE(House()->BannerVisible());
   EXPECT_FALSE(banner->ActiveInHierarchy());
+}
+
+// A script's "ad watch" plays the video to its end and closes it, which pays the continue;
+// "ad close" closes it at once, which does not. With nothing on screen either is a logged
+// no-op that changes nothing.
+TEST_F(AdvertsTest, ScriptedWatchPaysTheContinueAndScriptedCloseDoesNot) {
+  for (bool watch : {true, false}) {
+    SCOPED_TRACE(watch ? "watch" : "close");
+    Fresh();
+    StartAndBlock();
+    AcceptOffer();
+    G().Seconds(1.f);
+    ASSERT_FALSE(Data::isFinishVideoReward);
+    if (watch)
+      G().AdWatch();
+    else
+      G().AdClose();
+    EXPECT_FALSE(House()->Showing());
+    EXPECT_EQ(Data::isFinishVideoReward, watch);
+    EXPECT_EQ(Data::isShowInterstitial, watch) << "a video closed early skips the next interstitial";
+    G().Seconds(4.f);
+    EXPECT_EQ(Data::isGameOver, !watch);
+    EXPECT_EQ(Game::Filled() < 61, watch) << "the 5x5 area clears only for a watched video";
+    // The game over after the early close showed its panel, no interstitial.
+    EXPECT_FALSE(House()->Showing());
+    EXPECT_EQ(PanelOpen(), !watch);
+    const auto& log = G().host->log;
+    EXPECT_NE(std::find(log.begin(), log.end(), "advert: rewarded shown"), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "advert: rewarded rewarded") != log.end(), watch);
+    EXPECT_NE(std::find(log.begin(), log.end(), "advert: rewarded closed"), log.end());
+    // Nothing on screen now: both are no-ops that say so.
+    const size_t lines = log.size();
+    const bool over = Data::isGameOver;
+    const int filled = Game::Filled();
+    G().AdWatch();
+    G().AdClose();
+    G().Frames(2);
+    EXPECT_EQ(Data::isGameOver, over);
+    EXPECT_EQ(Game::Filled(), filled);
+    EXPECT_FALSE(House()->Showing());
+    const std::vector<std::string> added(log.begin() + static_cast<std::ptrdiff_t>(lines), log.end());
+    EXPECT_NE(std::find(added.begin(), added.end(), "advert: nothing on screen to watch"), added.end());
+    EXPECT_NE(std::find(added.begin(), added.end(), "advert: nothing on screen to close"), added.end());
+  }
+}
+
+// The application sent to the background while the video plays: the video stands still and
+// pays nothing meanwhile, and coming back does not reach the game under it (the game would
+// take the video for finished and end); played on to its end, it pays the continue.
+TEST_F(AdvertsTest, AVideoSentToTheBackgroundStandsStillAndTheGameUnderItHearsNothing) {
+  StartAndBlock();
+  AcceptOffer();
+  G().Seconds(1.f);
+  const float before = House()->Elapsed();
+  G().Pause();
+  G().Seconds(10.f);
+  EXPECT_FLOAT_EQ(House()->Elapsed(), before) << "the countdown ran on in the background";
+  EXPECT_FALSE(Data::isFinishVideoReward);
+  G().Resume();
+  G().Seconds(2.f);
+  ASSERT_TRUE(House()->Showing());
+  EXPECT_TRUE(Data::isViewVideo) << "the game took the video for finished";
+  EXPECT_FALSE(Data::isFinishVideoReward);
+  G().Seconds(2.5f);
+  EXPECT_TRUE(Data::isFinishVideoReward);
+  TapClose();
+  G().Seconds(4.f);
+  EXPECT_FALSE(Data::isGameOver);
+  EXPECT_LT(Game::Filled(), 61);
+  // Sent away again during play: the game hears that pause itself.
+  int pauses = 0, resumes = 0;
+  struct Ear : eng::Component {
+    int *p = nullptr, *r = nullptr;
+    void OnApplicationPause(bool paused) override { ++*(paused ? p : r); }
+  };
+  auto* ear = eng::CreateObject("Ear")->AddComponent<Ear>();
+  ear->p = &pauses;
+  ear->r = &resumes;
+  G().Frames(1);
+  G().Pause();
+  G().Resume();
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(resumes, 1);
+}
+
+// Screens with covered edges: the banner's message sits whole on the uncovered part, above a
+// home indicator, and the tray (its panel and every square of its pieces) stays above the
+// banner; on a squat screen with an unusually tall covered bottom the banner is made shorter.
+TEST_F(AdvertsTest, OnScreensWithCoveredEdgesTheBannerSitsOnTheUncoveredPartBelowTheTray) {
+  struct Case {
+    int w, h;
+    plat::Host::Insets insets;
+    bool shorter;
+  };
+  const Case cases[] = {
+      {720, 1280, {}, false},
+      {1170, 2532, {141, 0, 102, 0}, false},  // a notched phone
+      {1080, 2400, {100, 0, 60, 0}, false},
+      {1536, 2048, {0, 0, 40, 0}, false},      // tablets with a home indicator
+      {1668, 2388, {48, 0, 40, 0}, false},
+      {1536, 2048, {0, 0, 160, 0}, true},      // far more covered than any such screen has
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " bottom " + std::to_string(c.insets.bottom));
+    Fresh();
+    G().insets = c.insets;
+    ASSERT_TRUE(G().Boot(8));
+    G().host->Resize(c.w, c.h);
+    for (int k = 0; k < 600 && eng::E().scenes.ActiveName() != "GamePlay"; ++k) G().Frames(1);
+    G().Seconds(2.5f);
+    ASSERT_TRUE(House()->BannerVisible());
+    const float h = static_cast<float>(c.h), w = static_cast<float>(c.w);
+    const eng::Rect strip = eng::ui::ScreenRect(eng::FindObject("Strip"));
+    const eng::Object* contentObject = eng::FindObject("BannerContent");
+    ASSERT_NE(contentObject, nullptr);
+    const eng::Rect message = eng::ui::ScreenRect(contentObject);
+    EXPECT_NEAR(strip.y + strip.height, h, 1.f) << "the banner's background reaches the bottom edge";
+    EXPECT_LE(message.y + message.height, h - c.insets.bottom + 1.f) << "the message is above the covered edge";
+    EXPECT_GE(message.x, c.insets.left - 1.f);
+    EXPECT_LE(message.x + message.width, w - c.insets.right + 1.f) << "the message fits the width";
+    EXPECT_EQ(contentObject->localScale.y < 0.99f && message.height < 90.f, c.shorter);
+    // The tray's panel and every square of the tray's pieces lie above the banner.
+    const eng::Object* panel = eng::FindObject("ShadownBot");
+    ASSERT_NE(panel, nullptr);
+    const float panelBottom = panel->Position().y - panel->GetComponent<eng::Sprite>()->size.y * panel->LossyScale().y / 2;
+    EXPECT_LT(Game::Screen({0, panelBottom, 0}).y, strip.y);
+    int squares = 0;
+    for (int slot = 0; slot < 3; ++slot)
+      if (Block* b = G().Piece(slot))
+        for (auto& t : b->trans) {
+          const auto* sprite = t->GetComponent<eng::Sprite>();
+          const float half = sprite ? sprite->size.y * t->LossyScale().y / 2 : 0.f;
+          EXPECT_LT(Game::Screen({0, t->Position().y - half, 0}).y, strip.y);
+          ++squares;
+        }
+    EXPECT_GT(squares, 0);
+    if (c.w == 1170) G().Shot("advert-banner-notched-1170x2532");
+    if (c.shorter) G().Shot("advert-banner-shorter-1536x2048");
+  }
+}
+
+// The leaderboard panel's every seventh opening asks for an interstitial without asking
+// whether one is ready, during play or after a game over: one ready shows and holds the game
+// still until it closes; none ready changes nothing; one asked for over a video on screen
+// leaves the video and the game waiting for it alone.
+TEST_F(AdvertsTest, AnInterstitialAskedForWithoutAskingWhetherOneIsReady) {
+  enum class When { Ready, NoneReady, OverAVideo };
+  for (When when : {When::Ready, When::NoneReady, When::OverAVideo}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    Fresh();
+    ASSERT_TRUE(G().Start(8));
+    G().Seconds(0.2f);
+    eng::Object* probe = eng::CreateObject("Probe");
+    eng::tween::MoveX(probe, 100.f, 30.f);
+    if (when == When::OverAVideo) {
+      BlockAgain();
+      AcceptOffer();
+    }
+    if (when == When::NoneReady) House()->SetInterstitialReady(false);
+    const size_t lines = G().host->log.size();
+    port::AdsController::Any().ShowInterstitial();
+    G().Frames(2);
+    const std::vector<std::string> added(G().host->log.begin() + static_cast<std::ptrdiff_t>(lines), G().host->log.end());
+    const bool failed = std::find(added.begin(), added.end(), "advert: interstitial failed to show") != added.end();
+    if (when == When::Ready) {
+      ASSERT_TRUE(House()->Showing());
+      EXPECT_EQ(House()->ShowingKind(), plat::AdKind::Interstitial);
+      const float held = probe->localPosition.x;
+      G().Seconds(1.f);
+      EXPECT_FLOAT_EQ(probe->localPosition.x, held) << "the animations run under the advert";
+      G().Seconds(2.5f);
+      TapClose();
+      G().Frames(2);
+      EXPECT_FALSE(House()->Showing());
+      G().Seconds(0.5f);
+      EXPECT_GT(probe->localPosition.x, held);
+      EXPECT_TRUE(House()->IsInterstitialReady()) << "the next one loads";
+      EXPECT_FALSE(Data::isGameOver);
+      EXPECT_FALSE(PanelOpen());
+    } else if (when == When::NoneReady) {
+      EXPECT_TRUE(failed);
+      EXPECT_FALSE(House()->Showing());
+      const float x = probe->localPosition.x;
+      G().Seconds(0.5f);
+      EXPECT_GT(probe->localPosition.x, x) << "the animations go on";
+      EXPECT_FALSE(Data::isGameOver);
+      EXPECT_FALSE(PanelOpen());
+    } else {
+      EXPECT_TRUE(failed);
+      ASSERT_TRUE(House()->Showing());
+      EXPECT_EQ(House()->ShowingKind(), plat::AdKind::Rewarded);
+      const float held = probe->localPosition.x;
+      G().Seconds(2.f);
+      EXPECT_FLOAT_EQ(probe->localPosition.x, held) << "the animations run under the video";
+      EXPECT_TRUE(Data::isViewVideo) << "the game took the video for finished";
+      G().Seconds(3.f);
+      TapClose();
+      G().Seconds(4.f);
+      EXPECT_FALSE(Data::isGameOver) << "the video paid the continue";
+      EXPECT_LT(Game::Filled(), 61);
+    }
+  }
+}
+
+// Every advert event is one log line, "advert: " and the kind first, so a run can be read
+// afterwards: loads asked for, loaded or failed, shown, rewarded, closed, and the banner's
+// showing and hiding.
+TEST_F(AdvertsTest, EveryAdvertEventIsOneLogLineNamingItsKind) {
+  struct Run {
+    std::string adverts;
+    std::vector<std::string> lines;
+  };
+  const Run runs[] = {
+      {"house",
+       {"advert: rewarded requested", "advert: banner requested", "advert: interstitial requested",
+        "advert: banner loaded", "advert: interstitial loaded", "advert: rewarded loaded", "advert: banner shown",
+        "advert: banner hidden", "advert: rewarded shown", "advert: rewarded rewarded", "advert: rewarded closed",
+        "advert: interstitial shown", "advert: interstitial closed"}},
+      {"none",
+       {"advert: rewarded requested", "advert: banner requested", "advert: interstitial requested",
+        "advert: banner failed to load", "advert: interstitial failed to load", "advert: rewarded failed to load",
+        "advert: interstitial failed to show"}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.adverts);
+    Fresh(run.adverts);
+    ASSERT_TRUE(G().Start(8));
+    G().Seconds(0.2f);
+    BlockAgain();
+    if (run.adverts == "house") {
+      AcceptOffer();
+      G().AdWatch();
+      G().Seconds(4.f);
+      ASSERT_FALSE(Data::isGameOver);
+    }
+    port::AdsController::Any().ShowInterstitial();  // as the leaderboard's seventh opening does
+    G().Frames(2);
+    if (House()->Showing()) {
+      G().Seconds(3.2f);
+      TapClose();
+      G().Frames(2);
+    }
+    const auto& log = G().host->log;
+    for (const std::string& want : run.lines)
+      EXPECT_NE(std::find(log.begin(), log.end(), want), log.end()) << want;
+    for (const std::string& line : log)
+      if (line.rfind("advert:", 0) == 0) {
+        const bool named = line.rfind("advert: banner ", 0) == 0 || line.rfind("advert: interstitial ", 0) == 0 ||
+                           line.rfind("advert: rewarded ", 0) == 0 || line.rfind("advert: nothing on screen", 0) == 0;
+        EXPECT_TRUE(named) << line;
+      }
+  }
 }
 
 TEST_F(AdvertsTest, TheBackEndStartsWithTheKeyAndTheUnitsAndHearsOnePauseAtATime) {

@@ -17,15 +17,7 @@
 namespace {
 
 using scenario::Game;
-
-// Writes settings into a data folder before the app starts, as an earlier run left them.
-void Store(const std::string& dir, const std::function<void()>& write) {
-  SettingsStore::Reset();
-  SettingsStore::Configure(dir + "/settings.dat");
-  write();
-  SettingsStore::Flush();
-  SettingsStore::Reset();
-}
+using scenario::StoreSettings;
 
 std::string SavedGame(int score) {
   GameData d;
@@ -91,7 +83,7 @@ TEST_F(MenuLoadingTest, TheFirstStartGoesToClassic8x8WhileTheFirstTutorialIsUnfi
                         Case{6, 0, "Menu", 0}, Case{6, 11, "GamePlay", 11}}) {
     SCOPED_TRACE(testing::Message() << "countHelp " << c.countHelp << " stored mode " << c.storedMode);
     Game g;
-    Store(g.dir, [&] {
+    StoreSettings(g.dir, [&] {
       SettingsStore::SetInt("Zumbar2KtHelp", c.countHelp);
       if (c.storedMode) SettingsStore::SetInt("Zumbar2KtIDTypeGame", c.storedMode);
     });
@@ -129,7 +121,7 @@ TEST_F(MenuLoadingTest, APlayerWhoNeverChoseAModeMeetsTheMenu) {
 }
 
 TEST_F(MenuLoadingTest, TheMenuShowsTheLargerOfBestAndSavedScoreAndTheSavedScore) {
-  Store(game.dir, [] {
+  StoreSettings(game.dir, [] {
     SettingsStore::SetInt("Zumbar2KtBestBomb", 300);
     SettingsStore::SetString("Zumbar2KtDataBomb", SavedGame(450));
     SettingsStore::SetInt("Zumbar2KtBest1010", 120);
@@ -164,7 +156,7 @@ TEST_F(MenuLoadingTest, GameTimeHasAnEntryOfItsOwnWithItsScoresAndMarkAndTheFive
   for (const int saved : {0, 450, 1200}) {
     SCOPED_TRACE("saved " + std::to_string(saved));
     Game g;
-    Store(g.dir, [saved] {
+    StoreSettings(g.dir, [saved] {
       SettingsStore::SetInt("Zumbar2KtIDTypeGame", 9);
       SettingsStore::SetInt("Zumbar2KtBestTime", 777);
       if (saved > 0) SettingsStore::SetString("Zumbar2KtDataTime", SavedGame(saved));
@@ -182,7 +174,7 @@ TEST_F(MenuLoadingTest, GameTimeHasAnEntryOfItsOwnWithItsScoresAndMarkAndTheFive
     g.Stop();
   }
   // Played last elsewhere, Game Time's mark stays hidden.
-  Store(game.dir, [] { SettingsStore::SetInt("Zumbar2KtIDTypeGame", 11); });
+  StoreSettings(game.dir, [] { SettingsStore::SetInt("Zumbar2KtIDTypeGame", 11); });
   ASSERT_TRUE(game.Boot(0));
   eng::E().scenes.LoadNow("Menu");
   EXPECT_FALSE(TheMenu()->recentlyPlayedTime->gameObject->ActiveSelf());

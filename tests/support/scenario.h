@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,9 @@ class Game {
   void Pause() { Event(plat::HeadlessHost::Event::Kind::Pause, 0, 0); }
   void Resume() { Event(plat::HeadlessHost::Event::Kind::Resume, 0, 0); }
   void Back() { Event(plat::HeadlessHost::Event::Kind::Back, 0, 0); }
+  // The scripted "ad watch" and "ad close": the advert on screen plays to its end, or closes.
+  void AdWatch() { Event(plat::HeadlessHost::Event::Kind::AdWatch, 0, 0); }
+  void AdClose() { Event(plat::HeadlessHost::Event::Kind::AdClose, 0, 0); }
 
   // Ends the run as closing the window does (the game gets its pause first).
   void Stop() {
@@ -194,5 +198,14 @@ class Game {
     return d ? d : "/tmp";
   }
 };
+
+// Writes settings into a data folder before the app starts, as an earlier run left them.
+inline void StoreSettings(const std::string& dir, const std::function<void()>& write) {
+  SettingsStore::Reset();
+  SettingsStore::Configure(dir + "/settings.dat");
+  write();
+  SettingsStore::Flush();
+  SettingsStore::Reset();
+}
 
 }  // namespace scenario

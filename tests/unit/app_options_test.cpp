@@ -77,6 +77,22 @@ TEST(AppOptionsTest, ScriptsParseEventsAndSkipComments) {
   EXPECT_EQ(ev[5].kind, app::ScriptEvent::Kind::Resume);
 }
 
+TEST(AppOptionsTest, ScriptsTellTheAdvertOnScreenToPlayToItsEndOrToClose) {
+  std::vector<app::ScriptEvent> ev;
+  std::string error;
+  ASSERT_TRUE(app::ParseScript("5 ad watch\n6\tad  close\r\n", ev, error)) << error;
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].frame, 5);
+  EXPECT_EQ(ev[0].kind, app::ScriptEvent::Kind::AdWatch);
+  EXPECT_EQ(ev[1].frame, 6);
+  EXPECT_EQ(ev[1].kind, app::ScriptEvent::Kind::AdClose);
+  for (const char* text : {"1 ad\n", "1 ad skip\n", "1 ad watch now\n", "1 ad WATCH\n"}) {
+    EXPECT_FALSE(app::ParseScript(text, ev, error)) << text;
+    EXPECT_NE(error.find("'ad' wants 'watch' or 'close'"), std::string::npos) << error;
+    EXPECT_TRUE(ev.empty());
+  }
+}
+
 TEST(AppOptionsTest, ABadScriptLineIsNamed) {
   const std::pair<std::string, std::string> cases[] = {
       {"1 down 1 2\nx down 1 2\n", "line 2"},

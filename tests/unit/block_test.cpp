@@ -40,7 +40,7 @@ struct RecordingGuide : port::TutorialGuide {
   std::vector<bool> hands;
   int drops = 0;
   void SetGuilHand(bool isActive) override { hands.push_back(isActive); }
-  void AfterDrop() override { ++drops; }
+  void AfterDrop(Block*) override { ++drops; }
   void TapEmpty() override {}
 };
 

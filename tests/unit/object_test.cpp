@@ -103,6 +103,34 @@ TEST_F(ObjectTest, InactiveObjectsWakeWhenActivatedAndGetNoUpdates) {
   EXPECT_EQ(g_log.back(), "c.Pause");
 }
 
+// The application sent away while an advert covers it, or covered while away: one pause when
+// the first cause begins, one resume when the last ends, nothing for a cause already on or off.
+TEST_F(ObjectTest, PauseCausesOverlapIntoOnePauseAndOneResume) {
+  using C = eng::Engine::PauseCause;
+  struct Step {
+    C cause;
+    bool paused;
+    const char* heard;  // "" for nothing
+  };
+  const std::vector<std::vector<Step>> cases = {
+      {{C::Covered, true, "p.Pause"}, {C::Background, true, ""}, {C::Background, false, ""}, {C::Covered, false, "p.Resume"}},
+      {{C::Background, true, "p.Pause"}, {C::Covered, true, ""}, {C::Background, false, ""}, {C::Covered, false, "p.Resume"}},
+      {{C::Covered, true, "p.Pause"}, {C::Covered, true, ""}, {C::Covered, false, "p.Resume"}, {C::Covered, false, ""}},
+      {{C::Background, false, ""}, {C::Background, true, "p.Pause"}, {C::Background, false, "p.Resume"}},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(k);
+    eng::E().Reset();
+    eng::CreateObject("o")->AddComponent<Probe>("p");
+    for (const Step& step : cases[k]) {
+      g_log.clear();
+      eng::E().SetApplicationPaused(step.cause, step.paused);
+      EXPECT_EQ(g_log, std::string(step.heard).empty() ? std::vector<std::string>{} : std::vector<std::string>{step.heard});
+      EXPECT_EQ(eng::E().ApplicationPausedBy(step.cause), step.paused);
+    }
+  }
+}
+
 TEST_F(ObjectTest, InstantiateCopiesTheTreeAndWakesTheCopyOnce) {
   g_log.clear();
   eng::Object* tmpl = eng::CreateObject("Tmpl");

@@ -118,3 +118,37 @@ TEST_F(RenderTest, TextLabelsDrawGlyphsCentredOnTheirObject) {
 }
 
 }  // namespace
+
+namespace {
+// Every size band's atlas (and every glyph's box and advance) from the font file the game
+// ships equals the one from the system's whole font: the smaller file loses no glyph.
+std::vector<uint8_t> AtlasAndBoxes(const std::string& ttf, float px, std::vector<eng::GlyphQuad>& quads) {
+  EXPECT_TRUE(eng::text::LoadFont(std::vector<uint8_t>(ttf.begin(), ttf.end())));
+  quads.clear();
+  // One of each kind the game shows; the atlas holds the rest of the baked set.
+  eng::text::LayoutLine("Ag9#?\xC3\xA9\xC3\x97\xE2\x80\xA6\xE2\x98\x85\xE2\x86\x90", px, quads);
+  if (quads.empty()) return {};
+  return quads.front().atlas->rgba;
+}
+}  // namespace
+
+TEST_F(RenderTest, TheShippedFontDrawsEveryBakedGlyphAsTheWholeFontDoes) {
+  std::string shipped, whole;
+  ASSERT_TRUE(plat::files::ReadFile(std::string(PLORVANE_RES_DIR) + "/Fonts/DejaVuSans-Bold.ttf", shipped));
+  ASSERT_TRUE(plat::files::ReadFile(PLORVANE_SYSTEM_FONT, whole));
+  for (float px : {16.f, 40.f, 128.f}) {
+    std::vector<eng::GlyphQuad> a, b;
+    const std::vector<uint8_t> fromWhole = AtlasAndBoxes(whole, px, a);
+    const std::vector<uint8_t> fromShipped = AtlasAndBoxes(shipped, px, b);
+    ASSERT_EQ(a.size(), 10u) << px;
+    ASSERT_EQ(b.size(), a.size()) << px;
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].x0, b[i].x0) << px << " glyph " << i;
+      EXPECT_EQ(a[i].x1, b[i].x1) << px << " glyph " << i;
+      EXPECT_EQ(a[i].y0, b[i].y0) << px << " glyph " << i;
+      EXPECT_EQ(a[i].s0, b[i].s0) << px << " glyph " << i;
+    }
+    EXPECT_TRUE(fromWhole == fromShipped) << "the atlas of " << px << " px differs";
+  }
+  eng::text::LoadFont(std::vector<uint8_t>(shipped.begin(), shipped.end()));
+}

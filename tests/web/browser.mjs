@@ -12,15 +12,22 @@ export function chromiumPath() {
 }
 
 // A phone-sized context (390x844 CSS px at 3x) in a browser that makes no outside connections.
-export async function launchPhone() {
+// profileDir: a browser profile kept on disk (a context that is not off the record), as an
+// installed web app needs.
+export async function launchPhone({ deviceScaleFactor = 3, profileDir = null } = {}) {
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', '--disable-quic'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: chromiumPath(), args });
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-  });
-  const page = await context.newPage();
+  const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor, isMobile: true, hasTouch: true };
+  let browser, context;
+  if (profileDir) {
+    context = await chromium.launchPersistentContext(profileDir, { executablePath: chromiumPath(), args, ...phone });
+    browser = context;  // closing the context closes its browser
+  } else {
+    browser = await chromium.launch({ executablePath: chromiumPath(), args });
+    context = await browser.newContext(phone);
+  }
+  const page = context.pages()[0] ?? await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   // The page talks to the real leaderboard server that run.sh starts (gameUrl); any console
@@ -46,6 +53,17 @@ export async function readState(page) {
     if (typeof Module === 'undefined' || !Module.ccall || !Module.calledRun) return null;
     return JSON.parse(Module.ccall('plorvane_state', 'string'));
   });
+}
+
+// Maps the game's screen points (drawing-buffer pixels) to the page's CSS pixels: the buffer
+// has min(devicePixelRatio, 2) pixels per CSS pixel.
+export async function bufferToCss(page) {
+  await waitState(page, 'the game to size its canvas', () => true);
+  const k = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c.width / c.getBoundingClientRect().width;
+  });
+  return (p) => [p[0] / k, p[1] / k];
 }
 
 // Polls the state until pred(state) holds; throws with the last state seen after timeoutMs.

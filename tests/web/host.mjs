@@ -7,9 +7,12 @@ const url = process.argv[2];
 if (!url) { console.error('usage: node host.mjs URL'); process.exit(2); }
 const checks = new Checks();
 const { browser, context, page, problems } = await launchPhone();
+// The phone has 3 device pixels per CSS pixel; the drawing buffer takes at most 2.
+const dpr = 3, k = 2;
 
 // Colours of a screenshot at drawing-buffer pixels (the screenshot is taken at the device scale).
-async function pixels(points) {
+async function pixels(bufferPoints) {
+  const points = bufferPoints.map(([x, y]) => [Math.round(x * dpr / k), Math.round(y * dpr / k)]);
   const png = (await page.screenshot()).toString('base64');
   const decoder = await context.newPage();
   const out = await decoder.evaluate(async ([data, pts]) => {
@@ -30,8 +33,8 @@ const near = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
 try {
   await page.goto(url);
   let s = await waitState(page, '60 frames', (x) => x.frame > 60);
-  checks.equal([s.w, s.h], [1170, 2532], 'Width/Height are CSS size x devicePixelRatio (390x844 at 3)');
-  checks.equal(await page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532], 'the canvas buffer has that size');
+  checks.equal([s.w, s.h], [780, 1688], 'Width/Height are CSS size x 2 on a phone of devicePixelRatio 3 (390x844)');
+  checks.equal(await page.evaluate(() => [canvas.width, canvas.height]), [780, 1688], 'the canvas buffer has that size');
 
   // --- drawing: nearest and smooth sampling, tint, straight-alpha blending
   const [red, green, blue, white, smoothMid, blend, tintRed, tintBlack, tintYellow] = await pixels([
@@ -46,7 +49,7 @@ try {
   // --- touch: a tap, in buffer pixels
   await page.touchscreen.tap(50, 150);
   s = await waitState(page, 'the tap to end', (x) => x.ups >= 1, 3000);
-  checks.equal([s.downs, s.ups, s.last], [1, 1, [150, 450]], 'a tap at CSS (50,150) is one touch at buffer (150,450)');
+  checks.equal([s.downs, s.ups, s.last], [1, 1, [100, 300]], 'a tap at CSS (50,150) is one touch at buffer (100,300)');
 
   // --- touch: a drag, and a second finger that is ignored
   const cdp = await context.newCDPSession(page);
@@ -59,10 +62,10 @@ try {
   await touch('touchMove', [{ x: 250, y: 500, id: 1 }, { x: 320, y: 720, id: 2 }]);
   await page.waitForTimeout(100);
   s = await readState(page);
-  checks.equal([s.moves, s.last], [movesBefore, [750, 1500]], 'a second finger moves nothing');
+  checks.equal([s.moves, s.last], [movesBefore, [500, 1000]], 'a second finger moves nothing');
   await touch('touchEnd', []);
   s = await waitState(page, 'the drag to end', (x) => x.ups >= 2, 3000);
-  checks.equal([s.downs, s.ups, s.last], [2, 2, [750, 1500]], 'the drag is one touch that ends where the first finger was');
+  checks.equal([s.downs, s.ups, s.last], [2, 2, [500, 1000]], 'the drag is one touch that ends where the first finger was');
   checks.ok(movesBefore >= 1, `the drag reported moves (${movesBefore})`);
 
   // --- mouse (a desktop browser): press, drag, release outside the canvas' events
@@ -71,10 +74,10 @@ try {
   await page.mouse.move(120, 240, { steps: 4 });
   await page.mouse.up();
   s = await waitState(page, 'the mouse press to end', (x) => x.ups >= 3, 3000);
-  checks.equal([s.downs, s.ups, s.last], [3, 3, [360, 720]], 'a mouse drag is one touch in buffer pixels');
+  checks.equal([s.downs, s.ups, s.last], [3, 3, [240, 480]], 'a mouse drag is one touch in buffer pixels');
   await page.mouse.move(10, 10);
   await page.waitForTimeout(100);
-  checks.equal((await readState(page)).last, [360, 720], 'moving the mouse with no button down is no touch');
+  checks.equal((await readState(page)).last, [240, 480], 'moving the mouse with no button down is no touch');
 
   // --- keys and the browser's back navigation
   await page.keyboard.type('ab');

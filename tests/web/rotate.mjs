@@ -1,7 +1,7 @@
 // Browser test of Rotate Mode on a phone: a seeded game is played with a finger until the
 // stars it collects make a charge, then the rotate button is pressed and a piece is turned.
 // usage: node rotate.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks, fingerDrag, gameUrl } from './browser.mjs';
+import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss, gameUrl } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/rotate.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node rotate.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -18,8 +18,7 @@ try {
   checks.equal([started.mode, started.rotate.charges, started.rotate.load], [12, 0, 0],
     'Rotate Mode starts with no charge and an empty gauge');
 
-  const dpr = await page.evaluate(() => devicePixelRatio);
-  const css = (p) => [p[0] / dpr, p[1] / dpr];
+  const css = await bufferToCss(page);
   const cdp = await context.newCDPSession(page);
   const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
   const tap = async (p) => {

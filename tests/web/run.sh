@@ -70,11 +70,17 @@ echo "== Rotate Mode on $url"
 node "$here/rotate.mjs" "$url" "$root/build-web/rotate.png" || status=1
 echo "== leaderboard on $url against $PLORVANE_LEADERBOARD_URL"
 node "$here/leaderboard.mjs" "$url" "$PLORVANE_LEADERBOARD_URL" "$root/build-web/leaderboard.png" || status=1
+echo "== installable web app on $url"
+node "$here/install.mjs" "$url" || status=1
+echo "== the first tutorial on $url"
+node "$here/tutorial.mjs" "$url" "$root/build-web/tutorial.png" || status=1
+echo "== adverts on $url"
+node "$here/adverts.mjs" "$url" "$root/build-web/adverts.png" || status=1
 
 # The host test runs the platform layer alone, in a program of its own built here.
 echo "== building the host test program"
 if NODE_PATH=/usr/share/nodejs cmake --build "$root/build-web" -j"$(nproc)" --target plorvane_web_probe >"$root/build-web/probe-build.log" 2>&1; then
-  cp "$root/src/platform/web/index.html" "$root/src/platform/web/sw.js" "$probe/"
+  cp "$root/src/platform/web/index.html" "$root/src/platform/web/sw.js" "$site"/manifest.webmanifest "$site"/icon-*.png "$probe/"
   serve "$probe"
   echo "== host test on $url"
   node "$here/host.mjs" "$url" || status=1

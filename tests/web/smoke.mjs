@@ -2,7 +2,7 @@
 // scores, hiding the page saves the game, and a reload brings back the same board, score and
 // player; once loaded, the page runs offline.
 // usage: node smoke.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, fingerDrag, Checks, gameUrl } from './browser.mjs';
+import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/smoke.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node smoke.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -33,14 +33,15 @@ try {
     const c = document.getElementById('canvas');
     return { w: c.width, h: c.height, dpr: devicePixelRatio };
   });
-  checks.equal([canvas.w, canvas.h], [390 * 3, 844 * 3], 'drawing buffer is the CSS size times devicePixelRatio');
+  checks.equal([canvas.w, canvas.h, canvas.dpr], [390 * 2, 844 * 2, 3],
+    'drawing buffer is the CSS size times 2 on a phone of devicePixelRatio 3');
   checks.ok(typeof started.player === 'string' && started.player.startsWith('Player'), 'a player name was made',
     JSON.stringify(started.player));
   checks.equal([started.score, started.filled], [0, 0], 'a fresh game: score 0, empty board');
 
   // Drag a piece onto the board with a finger.
   const piece = started.tray.find((p) => p.drop);
-  const css = (p) => [p[0] / canvas.dpr, p[1] / canvas.dpr];
+  const css = await bufferToCss(page);
   const cdp = await context.newCDPSession(page);
   await fingerDrag(page, cdp, css(piece.screen), css(piece.drop));
   const moved = await waitState(page, 'the piece to land', (s) => s.filled > 0, 5000)

@@ -145,6 +145,9 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
   return s;
 }
 
+// Pixels of the drawing buffer per CSS pixel, at most (see Resize).
+constexpr double kMaxPixelsPerCssPixel = 2.0;
+
 // Positions arrive in screen pixels (origin top-left) and become clip space here.
 constexpr const char* kVertexShader =
     "attribute vec2 aPos; attribute vec2 aUV; attribute vec4 aCol;\n"
@@ -352,7 +355,10 @@ void WebHost::Resize() {
   emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
   if (cssW < 1) cssW = 1;
   if (cssH < 1) cssH = 1;
-  const double dpr = emscripten_get_device_pixel_ratio();
+  // The drawing buffer has at most two pixels per CSS pixel: a 3x phone's full resolution
+  // fills 2.25 times the pixels every frame, which a software or weak renderer cannot do at
+  // 60 frames a second, for a difference at the edges of text and shapes only.
+  const double dpr = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelsPerCssPixel);
   const int w = std::max(1, static_cast<int>(std::lround(cssW * dpr)));
   const int h = std::max(1, static_cast<int>(std::lround(cssH * dpr)));
   cssW_ = cssW;
@@ -437,7 +443,7 @@ void WebHost::Poll(eng::Input& input, HostEvents& events) {
   paused_ = resumed_ = false;
 }
 
-unsigned WebHost::TextureFor(const eng::TexturePtr& t) {
+WebHost::GpuTexture& WebHost::TextureFor(const eng::TexturePtr& t) {
   GpuTexture& g = textures_[t->id];
   const bool fresh = g.tex == 0;
   if (fresh) {
@@ -452,6 +458,8 @@ unsigned WebHost::TextureFor(const eng::TexturePtr& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     g.version = t->version;
+    g.opaque = !t->rgba.empty();
+    for (size_t i = 3; g.opaque && i < t->rgba.size(); i += 4) g.opaque = t->rgba[i] == 255;
   }
   if (fresh || g.smooth != t->smooth) {
     const GLint f = t->smooth ? GL_LINEAR : GL_NEAREST;
@@ -459,7 +467,7 @@ unsigned WebHost::TextureFor(const eng::TexturePtr& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     g.smooth = t->smooth;
   }
-  return g.tex;
+  return g;
 }
 
 void WebHost::DropDeadTextures() {
@@ -496,12 +504,24 @@ void WebHost::Present(const eng::DrawList& list) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(eng::Vertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(eng::Vertex, r)));
     const size_t total = list.vertices.size();
+    bool blending = true;
     for (const eng::DrawBatch& b : list.batches) {
       if (b.count == 0 || b.first >= total) continue;
       const uint32_t count = static_cast<uint32_t>(std::min<size_t>(b.count, total - b.first));
-      TextureFor(b.texture ? b.texture : eng::WhiteTexture());
+      // An opaque picture drawn at full alpha covers what is below it: the same pixels come
+      // out without blending, which costs a read of every pixel it covers.
+      bool opaque = TextureFor(b.texture ? b.texture : eng::WhiteTexture()).opaque;
+      for (uint32_t i = b.first; opaque && i < b.first + count; ++i) opaque = list.vertices[i].a == 255;
+      if (opaque == blending) {
+        blending = !opaque;
+        if (blending)
+          glEnable(GL_BLEND);
+        else
+          glDisable(GL_BLEND);
+      }
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(count));
     }
+    if (!blending) glEnable(GL_BLEND);
   }
   // Textures nobody holds any more are freed once a second.
   if (++presents_ % 60 == 0) DropDeadTextures();

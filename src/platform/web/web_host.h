@@ -69,11 +69,12 @@ class WebHost : public Host {
     unsigned tex = 0;
     uint32_t version = 0;
     bool smooth = true;
+    bool opaque = false;  // every pixel's alpha is 255 (read at upload)
     std::weak_ptr<eng::Texture> source;
   };
 
   void Resize();
-  unsigned TextureFor(const eng::TexturePtr& t);
+  GpuTexture& TextureFor(const eng::TexturePtr& t);
   void DropDeadTextures();
 
   std::string canvas_;
