@@ -3,7 +3,7 @@
 // a tab switches, and a rename typed on the keyboard (through the hidden input that opens a
 // phone's keyboard) arrives at the server as that name.
 // usage: node leaderboard.mjs URL LEADERBOARD_URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks, gameUrl } from './browser.mjs';
+import { launchPhone, waitState, Checks, gameUrl, bufferToCss } from './browser.mjs';
 
 const [url, lb, shot = new URL('../../build-web/leaderboard.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url || !lb) { console.error('usage: node leaderboard.mjs URL LEADERBOARD_URL [SCREENSHOT.png]'); process.exit(2); }
@@ -17,9 +17,12 @@ async function allTime() {
   const r = await fetch(`${lb}get_more_rank?ime=test&name_game=Zumbar2Kt0808&take=50&page=0&type=2`);
   return (await r.json()).players;
 }
+// A finger tap at a point of the game's state (drawing-buffer pixels).
+let css = null;
 async function tap(state, at) {
-  const dpr = await page.evaluate(() => devicePixelRatio);
-  await page.touchscreen.tap(at[0] / dpr, at[1] / dpr);
+  if (!css) css = await bufferToCss(page);
+  const [x, y] = css(at);
+  await page.touchscreen.tap(x, y);
 }
 
 try {
