@@ -97,6 +97,8 @@ std::string CheckScriptText(const uint8_t* data, size_t size) {
     if (e.frame < 1) return "an event before frame 1";
     if (!std::isfinite(e.x) || !std::isfinite(e.y)) return "an event at a coordinate that is not a number";
     if (frames < e.frame) return "the run stops before an event";
+    if (e.kind == app::ScriptEvent::Kind::Text && (e.text.empty() || e.text.find('\n') != std::string::npos))
+      return "a text event types nothing, or a line break";
   }
   if (frames < 120) return "a run shorter than 120 frames";
   return "";

@@ -30,10 +30,12 @@ std::string Usage();
 // One scripted input event of --script.
 struct ScriptEvent {
   int64_t frame = 0;
-  enum class Kind { Down, Move, Up, Back, Pause, Resume, AdWatch, AdClose } kind = Kind::Down;
+  enum class Kind { Down, Move, Up, Back, Pause, Resume, Text, AdWatch, AdClose } kind = Kind::Down;
   float x = 0, y = 0;
+  std::string text;  // Text: what is typed (UTF-8)
 };
-// Parses a script: one event per line, "FRAME down|move|up X Y", "FRAME back|pause|resume" or
+// Parses a script: one event per line, "FRAME down|move|up X Y", "FRAME back|pause|resume",
+// "FRAME text STRING" (STRING: the rest of the line, blanks inside it kept, typed at once) or
 // "FRAME ad watch|close" (the advert on screen plays to its end and closes, or closes at once),
 // words separated by any blanks (spaces, tabs, form feeds, vertical tabs, CRs); blank lines
 // and lines whose first word starts with "#" are skipped. Lines may come in any frame order.

@@ -34,6 +34,7 @@ plat::HeadlessHost::Event::Kind ToHost(app::ScriptEvent::Kind k) {
     case app::ScriptEvent::Kind::Back: return K::Back;
     case app::ScriptEvent::Kind::Pause: return K::Pause;
     case app::ScriptEvent::Kind::Resume: return K::Resume;
+    case app::ScriptEvent::Kind::Text: return K::Text;
     case app::ScriptEvent::Kind::AdWatch: return K::AdWatch;
     case app::ScriptEvent::Kind::AdClose: return K::AdClose;
   }
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   if (options.headless) {
     auto h = std::make_unique<plat::HeadlessHost>(options.width ? options.width : 720, options.height ? options.height : 1280);
     std::vector<plat::HeadlessHost::Event> events;
-    for (const auto& e : script) events.push_back({e.frame, ToHost(e.kind), e.x, e.y});
+    for (const auto& e : script) events.push_back({e.frame, ToHost(e.kind), e.x, e.y, e.text});
     h->Script(std::move(events));
     h->RecordSounds(eng::E().mixer);
     h->CaptureLog(services, true);

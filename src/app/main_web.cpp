@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "board/data.h"
 #include "platform/platform.h"
 #include "platform/web/web_adverts.h"
 #include "platform/web/web_host.h"
@@ -86,6 +87,14 @@ app::Options WebOptions() {
       options.mode = m;
     else
       plat::Log("ignoring ?mode=" + *mode + ": not a mode from 8 to 13");
+  }
+  // ?leaderboard=URL: the leaderboard server's base address (the desktop's
+  // PLORVANE_LEADERBOARD_URL); only an http or https address is taken.
+  if (auto lb = plat::web::UrlParameter("leaderboard")) {
+    if (lb->rfind("http://", 0) == 0 || lb->rfind("https://", 0) == 0)
+      Data::SetDomain(*lb);
+    else
+      plat::Log("ignoring ?leaderboard=" + *lb + ": not an http or https address");
   }
   return options;
 }

@@ -82,12 +82,22 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     } else if (kind == "back" || kind == "pause" || kind == "resume") {
       if (w.size() != 2) return bad("'" + kind + "' takes nothing more");
       e.kind = kind == "back" ? ScriptEvent::Kind::Back : kind == "pause" ? ScriptEvent::Kind::Pause : ScriptEvent::Kind::Resume;
+    } else if (kind == "text") {
+      // The rest of the line after the word and its blanks, as typed; blanks at its end are
+      // the line's own (a CR of a CRLF end).
+      size_t at = line.find("text");
+      at = line.find_first_not_of(" \t\n\v\f\r", at + 4);
+      if (w.size() < 3 || at == std::string::npos) return bad("'text' wants the text to type");
+      size_t last = line.size();
+      while (last > at && IsBlank(line[last - 1])) --last;
+      e.kind = ScriptEvent::Kind::Text;
+      e.text = line.substr(at, last - at);
     } else if (kind == "ad") {
       // What the player does to the advert on screen: let it play to its end, or close it.
       if (w.size() != 3 || (w[2] != "watch" && w[2] != "close")) return bad("'ad' wants 'watch' or 'close'");
       e.kind = w[2] == "watch" ? ScriptEvent::Kind::AdWatch : ScriptEvent::Kind::AdClose;
     } else {
-      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume, ad)");
+      return bad("unknown event '" + kind + "' (down, move, up, back, pause, resume, text, ad)");
     }
     out.push_back(e);
   }

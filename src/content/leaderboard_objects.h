@@ -1,9 +1,16 @@
 // The leaderboard's objects in the scenes that carry them.
 #pragma once
 
+class LeaderBoard;
+
 namespace content {
 
 // Creates the leaderboard client ("DataServer", kept across scene loads) unless it exists.
 void EnsureDataServer();
+
+// Builds the leaderboard panel on a canvas of its own drawn at sortOrder: the dimmer, the
+// wooden frame with the mode's title, the three tabs, the player's own line, the list with
+// its two row templates, the rename field, the loading indicator and the notice box.
+LeaderBoard* BuildLeaderBoard(int sortOrder = 7);
 
 }  // namespace content

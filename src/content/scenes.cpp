@@ -31,6 +31,7 @@
 #include "engine/hit.h"
 #include "engine/sprite.h"
 #include "engine/ui.h"
+#include "leaderboard/leader_board.h"
 #include "modes/bomb.h"
 #include "modes/button_rotate.h"
 #include "modes/star.h"
@@ -315,6 +316,7 @@ void BuildGamePlay() {
   eng::Object* boardRotate = BuildRotateMode();
 
   BuildPlayScreens();
+  BuildLeaderBoard();
 
   // The controller last: its start-up relies on the board's timer starting first.
   eng::Object* managerObject = eng::CreateObject("Manager");
@@ -392,9 +394,46 @@ void RegisterScenes() {
   });
 }
 
+namespace {
+// The leaderboard panel: what it shows, and where to tap its parts (screen pixels).
+void DescribeLeaderBoard(nlohmann::json& out) {
+  LeaderBoard* lb = LeaderBoard::instance.get();
+  if (!lb) return;
+  auto at = [](const eng::Object* o) {
+    const eng::Rect r = eng::ui::ScreenRect(o);
+    return nlohmann::json::array({r.x + r.width / 2, r.y + r.height / 2});
+  };
+  nlohmann::json l;
+  l["frame"] = lb->FrameShown();
+  l["loading"] = lb->loadingObject && lb->loadingObject->ActiveSelf();
+  l["notice"] = lb->NotiShown() && lb->notiText ? lb->notiText->text : "";
+  l["tab"] = Data::TYPE_RANK;
+  l["rows"] = LeaderBoardDataSource::instance ? LeaderBoardDataSource::instance->TotalItemCount() : 0;
+  if (lb->playerHiScores && lb->playerHiScores->txtName) {
+    l["ownName"] = lb->playerHiScores->txtName->text;
+    l["ownPlace"] = lb->playerHiScores->txtStt ? lb->playerHiScores->txtStt->text : "";
+  }
+  if (lb->inputField) {
+    l["field"] = lb->inputField->text;
+    l["typing"] = lb->inputField->focused;
+    l["fieldAt"] = at(lb->inputField->gameObject);
+  }
+  nlohmann::json tabs = nlohmann::json::array();
+  for (const auto& t : lb->imgTabButton) tabs.push_back(t ? at(t->gameObject) : nlohmann::json());
+  l["tabsAt"] = tabs;
+  if (GamePlayUI* hud = GamePlayUI::instance.get(); hud && hud->btRank) {
+    const eng::Vec2 p = eng::E().camera.WorldToScreenPoint(hud->btRank->Position());
+    l["rankButtonAt"] = {p.x, p.y};
+  }
+  out["leaderboard"] = l;
+}
+}  // namespace
+
 void DescribeState(nlohmann::json& out) {
   out["player"] = Data::namePlayer.value_or("");
   out["mode"] = static_cast<int>(Data::idTypeGame);
+  out["popup"] = Data::idPopup;
+  DescribeLeaderBoard(out);
   Manager* m = Manager::instance.get();
   Cells* cells = Cells::instance.get();
   if (!m || !cells) return;

@@ -8,8 +8,14 @@ void Input::BeginFrame() {
   backQueued_ = false;
   text_.swap(textQueued_);
   textQueued_.clear();
+  edits_.swap(editsQueued_);
+  editsQueued_.clear();
   backspaces_ = backspacesQueued_;
   backspacesQueued_ = 0;
+  wheel_ = wheelQueued_;
+  wheelQueued_ = 0;
+  submit_ = submitQueued_;
+  submitQueued_ = false;
 
   // A touch that ended last frame is gone now.
   if (hasTouch_ && (touch_.phase == TouchPhase::Ended || touch_.phase == TouchPhase::Canceled)) hasTouch_ = false;

@@ -30,6 +30,12 @@ class Input {
   // Text typed this frame (UTF-8) and the number of backspaces.
   const std::string& TextTyped() const { return text_; }
   int Backspaces() const { return backspaces_; }
+  // The same typed text and backspaces in the order they came, a backspace as '\b'.
+  const std::string& Edits() const { return edits_; }
+  // Enter was pressed this frame (it ends typing in a text field).
+  bool SubmitPressed() const { return submit_; }
+  // Mouse-wheel notches turned this frame (positive: away from the user, towards the top).
+  float WheelNotches() const { return wheel_; }
 
   // --- fed by back ends (window pixels; the game reads them relative to its screen's corner)
   void PointerDown(Vec2 p) { queue_.push_back({Kind::Down, p - origin_}); }
@@ -39,8 +45,16 @@ class Input {
   void SetOrigin(Vec2 o) { origin_ = o; }
   void PointerCancel() { queue_.push_back({Kind::Cancel, touch_.position}); }
   void BackKey() { backQueued_ = true; }
-  void TypeText(const std::string& utf8) { textQueued_ += utf8; }
-  void Backspace() { ++backspacesQueued_; }
+  void TypeText(const std::string& utf8) {
+    textQueued_ += utf8;
+    editsQueued_ += utf8;
+  }
+  void Backspace() {
+    ++backspacesQueued_;
+    editsQueued_ += '\b';
+  }
+  void Wheel(float notches) { wheelQueued_ += notches; }
+  void Submit() { submitQueued_ = true; }
   bool PointerIsDown() const { return down_; }
 
   // Called once at the start of every frame.
@@ -59,8 +73,10 @@ class Input {
   bool hasTouch_ = false;
   bool down_ = false;  // the finger is down after the events applied so far
   bool back_ = false, backQueued_ = false;
-  std::string text_, textQueued_;
+  std::string text_, textQueued_, edits_, editsQueued_;
   int backspaces_ = 0, backspacesQueued_ = 0;
+  float wheel_ = 0, wheelQueued_ = 0;
+  bool submit_ = false, submitQueued_ = false;
 };
 
 }  // namespace eng

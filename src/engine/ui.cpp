@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/detail/access.h"
@@ -266,9 +267,9 @@ Canvas* CanvasOf(const Object* element) {
 }
 
 // Choices: focus moves when a touch begins (like the button press), so a tap on a button while
-// typing ends the edit first and then clicks. Typed text is applied before backspaces (their
-// order within one frame is not kept by the input). The back key ends editing and is consumed,
-// as a phone's keyboard takes the first back press; there is no Enter event. A focused field
+// typing ends the edit first and then clicks. Typed text and backspaces apply in the order they
+// came, also within one frame (a phone's keyboard replaces a word so). The back key ends editing and is consumed,
+// as a phone's keyboard takes the first back press; Enter ends editing too. A focused field
 // that is hidden loses focus without onEndEdit: hiding a panel confirms nothing.
 void ProcessInput() {
   Input& in = E().input;
@@ -295,8 +296,16 @@ void ProcessInput() {
     }
   }
 
-  const std::vector<std::string> typed = SplitCodePoints(in.TextTyped());
-  const int backspaces = in.Backspaces();
+  // Typed text and backspaces in their order: runs of text between the backspaces.
+  std::vector<std::pair<std::vector<std::string>, int>> edits;
+  const std::string& stream = in.Edits();
+  for (size_t i = 0; i < stream.size();) {
+    const size_t b = std::min(stream.find('\b', i), stream.size());
+    size_t e = b;
+    while (e < stream.size() && stream[e] == '\b') ++e;
+    edits.emplace_back(SplitCodePoints(stream.substr(i, b - i)), static_cast<int>(e - b));
+    i = e;
+  }
   bool ended = false;
   for (auto& ref : FocusedFields()) {
     InputField* f = ref.get();
@@ -305,17 +314,27 @@ void ProcessInput() {
       f->focused = false;
       continue;
     }
-    for (const std::string& cp : typed) {
-      if (f->characterLimit > 0 && CodePoints(f->text) >= f->characterLimit) break;
-      f->text += cp;
+    for (const auto& [typed, backspaces] : edits) {
+      for (const std::string& cp : typed) {
+        if (f->characterLimit > 0 && CodePoints(f->text) >= f->characterLimit) break;
+        f->text += cp;
+      }
+      for (int k = 0; k < backspaces; ++k) PopCodePoint(f->text);
     }
-    for (int k = 0; k < backspaces; ++k) PopCodePoint(f->text);
     if (in.BackPressed()) {
       EndEdit(f);
       ended = true;
+    } else if (in.SubmitPressed()) {
+      EndEdit(f);
     }
   }
   if (ended) in.ConsumeBack();
+}
+
+bool TextFieldFocused() {
+  for (auto& ref : FocusedFields())
+    if (InputField* f = ref.get(); f && f->enabled && f->gameObject->ActiveInHierarchy()) return true;
+  return false;
 }
 
 bool TouchStartedOverUI() {

@@ -92,6 +92,8 @@ Canvas* CanvasOf(const Object* element);
 void ProcessInput();
 // Whether the current touch began over a UI element (the game then ignores it).
 bool TouchStartedOverUI();
+// Whether an input field on an active object has the focus (a phone's keyboard should show).
+bool TextFieldFocused();
 }  // namespace ui
 
 }  // namespace eng

@@ -152,10 +152,16 @@ void DataServer::Request(int idAction, bool isLoad) {
   }
   ++inFlight_;
   eng::CompRef<DataServer> self(this);
-  http->Get(url, kTimeoutSeconds, [self, idAction, type, bestKey, path](const plat::HttpReply& reply) {
+  const int epoch = panelEpoch_;
+  http->Get(url, kTimeoutSeconds, [self, idAction, type, bestKey, path, epoch](const plat::HttpReply& reply) {
     DataServer* me = self.get();
     if (!me) return;  // the client went (the run is ending): nothing to show
     --me->inFlight_;
+    if ((idAction == 2 || idAction == 3) && epoch != me->panelEpoch_) {
+      plat::Log("leaderboard: " + path + " reply dropped after " + Seconds(reply.seconds) +
+                ": the panel was closed or reset since it was asked for");
+      return;
+    }
     if (!reply.Ok()) {
       plat::Log("leaderboard: " + path + " failed after " + Seconds(reply.seconds) + ": " + reply.error);
       me->Fail(idAction, reply.failure == plat::HttpFailure::Unreachable || !plat::Current().http ||

@@ -39,10 +39,15 @@ class DataServer : public eng::SingleInstance<DataServer, port::DataServer> {
   // text percent-encoded as a URL query value (everything but A-Z a-z 0-9 - . _ ~).
   static std::string Escape(const std::string& text);
 
+  // The panel forgot its tables (closed, or the player renamed): replies to actions 2 and 3
+  // sent before now are dropped when they arrive, their failures too.
+  void DropPanelReplies() { ++panelEpoch_; }
+
   // Requests sent and not yet handled.
   int InFlight() const { return inFlight_; }
 
  private:
   void Fail(int idAction, bool unreachable);
   int inFlight_ = 0;
+  int panelEpoch_ = 0;
 };

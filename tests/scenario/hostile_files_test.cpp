@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/loopback.h"
 
 namespace {
 
@@ -21,7 +22,10 @@ struct Outcome {
 // Runs the program; a run that hangs is ended after a long grace (exit code 124) so that the
 // test reports it instead of waiting for ever.
 Outcome RunGame(const std::string& args) {
-  const std::string cmd = "timeout -k 5 120 " + std::string(PLORVANE_BIN) + " " + args + " 2>&1";
+  // Its leaderboard is an address where nothing listens (a server on the default address
+  // must not see the tests).
+  const std::string cmd = "PLORVANE_LEADERBOARD_URL=http://127.0.0.1:" + std::to_string(loopback::ClosedPort()) +
+                          "/ timeout -k 5 120 " + std::string(PLORVANE_BIN) + " " + args + " 2>&1";
   Outcome r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

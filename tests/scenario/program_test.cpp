@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
+#include "platform/curl/curl_http.h"
 #include "platform/files.h"
+#include "support/loopback.h"
 
 namespace {
 
@@ -16,8 +19,12 @@ struct Outcome {
   std::string output;
 };
 
-Outcome RunProgram(const std::string& args) {
-  const std::string cmd = std::string(PLORVANE_BIN) + " " + args + " 2>&1";
+// Runs the program; its leaderboard is the server at leaderboard, or an address where nothing
+// listens (a server on the default address must not see the tests).
+Outcome RunProgram(const std::string& args, std::string leaderboard = "") {
+  if (leaderboard.empty()) leaderboard = "http://127.0.0.1:" + std::to_string(loopback::ClosedPort()) + "/";
+  const std::string cmd =
+      "PLORVANE_LEADERBOARD_URL='" + leaderboard + "' " + std::string(PLORVANE_BIN) + " " + args + " 2>&1";
   Outcome r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -138,6 +145,38 @@ TEST(ProgramTest, BoardPicturesAreKeptForTheNextStartAndRedrawnWhenDamaged) {
   EXPECT_EQ(board8, kept);
   ASSERT_TRUE(plat::files::ReadFile(dir + "/cache/board9.picture", board9));
   EXPECT_NE(board9, foreign);
+}
+
+// A scripted player opens the leaderboard from the pause panel, types a name with "FRAME text"
+// and taps beside the field: the real server knows them by that name.
+TEST(ProgramTest, AScriptTypesANameIntoTheLeaderboardAndTheServerGetsIt) {
+  loopback::Server server;
+  ASSERT_GT(server.port, 0) << server.announced;
+  const std::string dir = TempDir();
+  ASSERT_FALSE(dir.empty());
+  // At 720x1280: the back key opens the pause panel, its rank button is at (395, 50), the name
+  // field at (435, 1075), the panel's title at (360, 205).
+  ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/rename.txt",
+                                           "300 back\n400 down 395 50\n404 up 395 50\n"
+                                           "520 down 435 1075\n524 up 435 1075\n"
+                                           "530 text Zo\xC3\xAB & Co =#1\n"
+                                           "540 down 360 205\n544 up 360 205\n",
+                                           nullptr));
+  Outcome r = RunProgram("--headless --frames 700 --seed 1 --skip-tutorials --mode 8 --data-dir " + dir +
+                             "/data --script " + dir + "/rename.txt --screenshot " + dir + "/shot.png",
+                         server.Url());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("leaderboard: renamed to Zo\xC3\xAB & Co =#1"), std::string::npos) << r.output;
+  std::string prefs;
+  ASSERT_TRUE(plat::files::ReadFile(dir + "/data/preferences.txt", prefs));
+  EXPECT_NE(prefs.find("Zo\xC3\xAB & Co =#1"), std::string::npos) << prefs;
+  plat::curl::CurlHttp http;
+  std::optional<plat::HttpReply> got;
+  http.Get(server.Url() + "get_more_rank?ime=x&name_game=Zumbar2Kt0808&take=50&page=0&type=2", 10,
+           [&](const plat::HttpReply& reply) { got = reply; });
+  ASSERT_TRUE(loopback::PollUntil(http, [&] { return got.has_value(); }));
+  ASSERT_TRUE(got->Ok()) << got->error;
+  EXPECT_NE(got->body.find("\"player_name\":\"Zo\xC3\xAB & Co =#1\""), std::string::npos) << got->body;
 }
 
 }  // namespace

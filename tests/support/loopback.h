@@ -140,6 +140,8 @@ class StandIn {
 
   std::string reply;
   bool silent = false;
+  // Milliseconds to wait before replying (a slow server).
+  std::atomic<int> delayMs{0};
   int port = 0;
   std::atomic<int> requests{0};
   // The request lines seen so far ("GET /path?query HTTP/1.1").
@@ -174,6 +176,8 @@ class StandIn {
         open.push_back(c);
         continue;
       }
+      for (int waited = 0; waited < delayMs && !stop; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       size_t sent = 0;
       while (sent < reply.size()) {
         const ssize_t n = send(c, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);

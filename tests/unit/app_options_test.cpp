@@ -200,3 +200,30 @@ TEST(AppFrameTest, MeasuredFrameTimesAreUsedButAStallIsCapped) {
 }
 
 }  // namespace
+
+// "FRAME text STRING" types the rest of the line: blanks inside it are kept, the line's own
+// end (LF, CRLF, trailing blanks) is not, and any UTF-8 passes through as it is.
+TEST(AppOptionsTest, ScriptTextLinesTypeTheRestOfTheLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"7 text Ann\n", "Ann"},
+      {"7 text  Zo\xC3\xAB & Co = #1\r\n", "Zo\xC3\xAB & Co = #1"},
+      {"7\ttext\ta\tb  \n", "a\tb"},
+      {"7 text text\n", "text"},
+      {"7 text #hash\n", "#hash"},
+  };
+  for (const auto& [line, typed] : cases) {
+    std::vector<app::ScriptEvent> ev;
+    std::string error;
+    ASSERT_TRUE(app::ParseScript("1 down 5 5\n" + line, ev, error)) << testing::PrintToString(line) << ": " << error;
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[1].frame, 7);
+    EXPECT_EQ(ev[1].kind, app::ScriptEvent::Kind::Text);
+    EXPECT_EQ(ev[1].text, typed) << testing::PrintToString(line);
+  }
+  for (const char* bad : {"3 text\n", "3 text   \r\n"}) {
+    std::vector<app::ScriptEvent> ev;
+    std::string error;
+    EXPECT_FALSE(app::ParseScript(bad, ev, error)) << bad;
+    EXPECT_NE(error.find("'text' wants the text to type"), std::string::npos) << error;
+  }
+}

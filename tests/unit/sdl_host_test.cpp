@@ -533,6 +533,47 @@ TEST_F(SdlHostTest, KeysAndTextReachTheInput) {
   }
 }
 
+SDL_Event Wheel(int y, bool flipped) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = y;
+  e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  return e;
+}
+
+// Enter ends typing in a text field, the wheel scrolls lists (towards the top for positive
+// notches, whichever way the system flips it), and text and backspaces keep their order.
+TEST_F(SdlHostTest, EnterTheWheelAndTheOrderOfEditsReachTheInput) {
+  SdlHost host(HostOptions{.offscreen = true, .audio = false});
+  ASSERT_TRUE(host.Open(20, 20, "test")) << host.Error();
+  struct Case {
+    const char* name;
+    std::vector<SDL_Event> events;
+    bool submit;
+    float notches;
+    std::string edits;
+  };
+  const Case cases[] = {
+      {"return", {Key(SDL_SCANCODE_RETURN)}, true, 0, ""},
+      {"keypad enter", {Key(SDL_SCANCODE_KP_ENTER)}, true, 0, ""},
+      {"other keys", {Key(SDL_SCANCODE_A), Key(SDL_SCANCODE_ESCAPE)}, false, 0, ""},
+      {"wheel away from the user", {Wheel(2, false)}, false, 2, ""},
+      {"a flipped wheel", {Wheel(1, true), Wheel(2, true)}, false, -3, ""},
+      {"text, a backspace, text", {Typed("ab"), Key(SDL_SCANCODE_BACKSPACE), Typed("c")}, false, 0, "ab\bc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Input input;
+    plat::HostEvents events;
+    Push(c.events);
+    host.Poll(input, events);
+    input.BeginFrame();
+    EXPECT_EQ(input.SubmitPressed(), c.submit);
+    EXPECT_FLOAT_EQ(input.WheelNotches(), c.notches);
+    EXPECT_EQ(input.Edits(), c.edits);
+  }
+}
+
 TEST_F(SdlHostTest, PauseAndResumeAreReportedOnceEach) {
   struct Step {
     std::vector<SDL_Event> events;

@@ -506,6 +506,55 @@ TEST_F(InputFieldTest, LimitAndBackspaceCountCodePoints) {
   }
 }
 
+// Typed text and backspaces of one frame apply in the order they came: a phone's keyboard
+// that replaces a word sends backspaces, then the new word, at once.
+TEST_F(InputFieldTest, TextAndBackspacesOfOneFrameKeepTheirOrder) {
+  struct Case {
+    const char* what;
+    std::string start;
+    std::vector<std::string> steps;  // "\b" a backspace, anything else typed
+    std::string want;
+  };
+  const Case cases[] = {
+      {"a word replaced", "teh", {"\b", "\b", "\b", "the"}, "the"},
+      {"typed, taken back, typed", "", {"ab", "\b", "c"}, "ac"},
+      {"a backspace between letters", "x", {"y", "\b", "\b", "z"}, "z"},
+  };
+  for (const Case& c : cases) {
+    field->text = c.start;
+    field->focused = true;
+    for (const std::string& s : c.steps) {
+      if (s == "\b")
+        E().input.Backspace();
+      else
+        E().input.TypeText(s);
+    }
+    Frame();
+    EXPECT_EQ(field->text, c.want) << c.what;
+  }
+}
+
+// Enter ends the edit as the back key does, and a phone keyboard's field is then no longer
+// wanted; with no field focused Enter does nothing.
+TEST_F(InputFieldTest, EnterEndsEditing) {
+  EXPECT_FALSE(eng::ui::TextFieldFocused());
+  Tap(At(360, 640), At(360, 640));
+  EXPECT_TRUE(eng::ui::TextFieldFocused());
+  Type("Ed");
+  E().input.Submit();
+  Frame();
+  EXPECT_FALSE(field->focused);
+  EXPECT_FALSE(eng::ui::TextFieldFocused());
+  EXPECT_EQ(ended, (std::vector<std::string>{"Ed"}));
+  E().input.Submit();
+  Frame();
+  EXPECT_EQ(ended.size(), 1u);
+  // A focused field on a hidden object is not one the keyboard is wanted for.
+  field->focused = true;
+  field->gameObject->SetActive(false);
+  EXPECT_FALSE(eng::ui::TextFieldFocused());
+}
+
 TEST_F(InputFieldTest, BackKeyEndsEditingAndIsTaken) {
   Tap(At(360, 640), At(360, 640));
   Type("Bo");

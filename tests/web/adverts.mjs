@@ -5,7 +5,7 @@
 // video ready, throws, or never answers, the house serves.
 // usage: node adverts.mjs URL [SCREENSHOT.png]
 import { fileURLToPath } from 'node:url';
-import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks } from './browser.mjs';
+import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/adverts.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node adverts.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -28,7 +28,7 @@ function blockedGame() {
 // Starts the game once, then stores the blocked game as the saved game of Classic 8X8 (an
 // entry appended to the settings file wins over an earlier one) and starts the page again.
 async function startBlocked(page) {
-  await page.goto(url + '?skip-tutorials=1&mode=8');
+  await page.goto(gameUrl(url, 'skip-tutorials=1&mode=8'));
   await waitState(page, 'the game to deal its pieces', (s) => s.scene === 'GamePlay' && s.tray?.length === 3);
   // The page goes to the background first: the game saves now and not again on the reload.
   await page.evaluate(() => {

@@ -30,16 +30,21 @@ export async function launchPhone({ deviceScaleFactor = 3, profileDir = null } =
   const page = context.pages()[0] ?? await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  // The page reports its best score to the leaderboard at its default address, where no server
-  // runs during these tests (and the page is taken offline): the browser's own line about that
-  // failed request is expected, the game absorbs the failure; any other console error is a problem.
-  const leaderboard = 'http://127.0.0.1:8080/';
+  // The page talks to the real leaderboard server that run.sh starts (gameUrl); any console
+  // error is a problem.
   page.on('console', (m) => {
     if (m.type() !== 'error' || /favicon/.test(m.text())) return;
-    if (/net::ERR_/.test(m.text()) && (m.location()?.url ?? '').startsWith(leaderboard)) return;
     problems.push(`console error: ${m.text()} ${m.location()?.url ?? ''}`);
   });
   return { browser, context, page, problems };
+}
+
+// The game's page with query (without its "?"), pointed at the leaderboard server in
+// $PLORVANE_LEADERBOARD_URL (run.sh starts one).
+export function gameUrl(url, query = '') {
+  const lb = process.env.PLORVANE_LEADERBOARD_URL;
+  const parts = [query, lb ? `leaderboard=${encodeURIComponent(lb)}` : ''].filter((p) => p);
+  return parts.length ? `${url}?${parts.join('&')}` : url;
 }
 
 // The program's state JSON (plorvane_state), or null before the module is up.

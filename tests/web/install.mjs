@@ -5,7 +5,7 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchPhone, waitState, Checks } from './browser.mjs';
+import { launchPhone, waitState, Checks, gameUrl } from './browser.mjs';
 
 const url = process.argv[2];
 if (!url) { console.error('usage: node install.mjs URL'); process.exit(2); }
@@ -14,7 +14,7 @@ const profileDir = mkdtempSync(join(tmpdir(), 'plorvane-install-'));
 const { browser, context, page, problems } = await launchPhone({ profileDir });
 
 try {
-  await page.goto(url + '?skip-tutorials=1');
+  await page.goto(gameUrl(url, 'skip-tutorials=1'));
   await waitState(page, 'the first frames', (s) => s.frame > 5, 30000);
   const manifest = await (await page.request.get(new URL('manifest.webmanifest', url).href)).json();
   checks.equal([manifest.name, manifest.start_url, manifest.display], ['Plorvane', './', 'fullscreen'],

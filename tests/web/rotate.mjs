@@ -1,7 +1,7 @@
 // Browser test of Rotate Mode on a phone: a seeded game is played with a finger until the
 // stars it collects make a charge, then the rotate button is pressed and a piece is turned.
 // usage: node rotate.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss } from './browser.mjs';
+import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss, gameUrl } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/rotate.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node rotate.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -10,7 +10,7 @@ const checks = new Checks();
 const { browser, context, page, problems } = await launchPhone();
 
 try {
-  await page.goto(url + '?skip-tutorials=1&mode=12&seed=2');
+  await page.goto(gameUrl(url, 'skip-tutorials=1&mode=12&seed=2'));
   await waitState(page, 'the game to deal its pieces',
     (s) => s.scene === 'GamePlay' && Array.isArray(s.tray) && s.tray.length === 3 && s.rotate);
   await page.waitForTimeout(1200);

@@ -42,12 +42,34 @@ serve() {
   return 1
 }
 
+# The real leaderboard server (the native build's) on a free port with a throwaway store:
+# every page of these tests talks to it (?leaderboard=, see browser.mjs).
+lb_bin="$root/build/server/plorvane-server"
+if [ ! -x "$lb_bin" ]; then
+  echo "== building the leaderboard server"
+  cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build" -j4 --target plorvane-server >/dev/null
+fi
+lb_dir="$(mktemp -d)"
+lb_port="$(free_port)"
+"$lb_bin" --listen "127.0.0.1:$lb_port" --store "sqlite:$lb_dir/lb.sqlite" --rate-limit 0 --threads 2 \
+  >"$root/build-web/leaderboard-server.log" 2>&1 &
+servers+=("$!")
+trap 'cleanup; rm -rf "$lb_dir"' EXIT
+export PLORVANE_LEADERBOARD_URL="http://127.0.0.1:$lb_port/"
+for _ in $(seq 1 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('${PLORVANE_LEADERBOARD_URL}send_score?ime=probe&name_game=probe&score=0&player_name=probe', timeout=1)" 2>/dev/null && break
+  sleep 0.1
+done
+
 status=0
 serve "$site"
 echo "== smoke test on $url"
 node "$here/smoke.mjs" "$url" "$root/build-web/smoke.png" || status=1
 echo "== Rotate Mode on $url"
 node "$here/rotate.mjs" "$url" "$root/build-web/rotate.png" || status=1
+echo "== leaderboard on $url against $PLORVANE_LEADERBOARD_URL"
+node "$here/leaderboard.mjs" "$url" "$PLORVANE_LEADERBOARD_URL" "$root/build-web/leaderboard.png" || status=1
 echo "== installable web app on $url"
 node "$here/install.mjs" "$url" || status=1
 echo "== the first tutorial on $url"

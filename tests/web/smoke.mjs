@@ -2,7 +2,7 @@
 // scores, hiding the page saves the game, and a reload brings back the same board, score and
 // player; once loaded, the page runs offline.
 // usage: node smoke.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks } from './browser.mjs';
+import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/smoke.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node smoke.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -21,7 +21,7 @@ async function hidePage() {
 
 try {
   // A player who has been through the tutorials (they are not in the game yet).
-  await page.goto(url + '?skip-tutorials=1&mode=8');
+  await page.goto(gameUrl(url, 'skip-tutorials=1&mode=8'));
   // The loading screen, then the play scene deals; a moment later the pieces rest in their slots.
   await waitState(page, 'the game to deal its pieces',
     (s) => s.scene === 'GamePlay' && Array.isArray(s.tray) && s.tray.length === 3);
@@ -77,10 +77,17 @@ try {
   });
   if (checks.ok(controlled, 'the page is kept for offline play')) {
     await context.setOffline(true);
+    const fromOffline = problems.length;
     await page.reload();
     const offline = await waitState(page, 'the game to run offline', (s) => s.frame > 60);
     checks.equal(offline.player, started.player, 'offline, the game starts with the same player');
     await context.setOffline(false);
+    // The game's report to the leaderboard cannot get out while the page is offline: the
+    // browser's line about that is expected, not a problem of the page.
+    const leaderboard = process.env.PLORVANE_LEADERBOARD_URL;
+    for (let i = problems.length - 1; i >= fromOffline; i--)
+      if (leaderboard && problems[i].includes('net::ERR_INTERNET_DISCONNECTED') && problems[i].includes(leaderboard))
+        problems.splice(i, 1);
   }
 } catch (e) {
   checks.ok(false, 'smoke run finished', e.stack || String(e));

@@ -2,7 +2,7 @@
 // prepared boards, each taking its piece at one cell, then the pause button and the menu
 // button, which ends the tutorial in the menu.
 // usage: node tutorial.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss } from './browser.mjs';
+import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss, gameUrl } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/tutorial.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node tutorial.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -11,7 +11,7 @@ const checks = new Checks();
 const { browser, context, page, problems } = await launchPhone();
 
 try {
-  await page.goto(url + '?mode=11&seed=3');
+  await page.goto(gameUrl(url, 'mode=11&seed=3'));
   const css = await bufferToCss(page);
   const cdp = await context.newCDPSession(page);
   const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });

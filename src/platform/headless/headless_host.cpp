@@ -26,6 +26,7 @@ void HeadlessHost::Poll(eng::Input& input, HostEvents& events) {
       case Event::Kind::Pause: events.paused = true; break;
       case Event::Kind::Resume: events.resumed = true; break;
       case Event::Kind::Quit: events.quit = true; break;
+      case Event::Kind::Text: input.TypeText(e.text); break;
       case Event::Kind::AdWatch: events.advertWatch = true; break;
       case Event::Kind::AdClose: events.advertClose = true; break;
     }

@@ -15,8 +15,9 @@ class HeadlessHost : public Host {
   // One scripted event, applied at the poll of its frame (frames count from 1).
   struct Event {
     int64_t frame = 0;
-    enum class Kind { Down, Move, Up, Back, Pause, Resume, Quit, AdWatch, AdClose } kind = Kind::Down;
+    enum class Kind { Down, Move, Up, Back, Pause, Resume, Quit, Text, AdWatch, AdClose } kind = Kind::Down;
     float x = 0, y = 0;  // screen pixels, origin top-left
+    std::string text;    // Text: typed into the focused field (UTF-8)
   };
 
   HeadlessHost(int width, int height) : width_(width), height_(height) {}

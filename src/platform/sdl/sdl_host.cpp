@@ -348,6 +348,8 @@ void SdlHost::HandleEvent(const SDL_Event& e, eng::Input& input, HostEvents& eve
     case SDL_KEYDOWN:
       if (e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) {
         input.Backspace();  // held down it repeats, as in any text field
+      } else if (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) {
+        input.Submit();  // ends typing in a text field
       } else if ((e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) &&
                  !e.key.repeat) {
         input.BackKey();
@@ -355,6 +357,9 @@ void SdlHost::HandleEvent(const SDL_Event& e, eng::Input& input, HostEvents& eve
       break;
     case SDL_TEXTINPUT:
       input.TypeText(e.text.text);
+      break;
+    case SDL_MOUSEWHEEL:
+      input.Wheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
       break;
 
     case SDL_AUDIODEVICEREMOVED:

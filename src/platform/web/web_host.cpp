@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/ui.h"
+
 namespace {
 
 plat::web::WebHost* g_host = nullptr;
@@ -56,6 +58,78 @@ EM_JS(void, plorvane_safe_insets, (double* top, double* right, double* bottom, d
   HEAPF64[right >> 3] = parseFloat(s.paddingRight) || 0;
   HEAPF64[bottom >> 3] = parseFloat(s.paddingBottom) || 0;
   HEAPF64[left >> 3] = parseFloat(s.paddingLeft) || 0;
+});
+
+// The phone's keyboard opens only for a focused text element of the page: a hidden input
+// takes the focus while a text field of the game has it. What is typed into it reaches the
+// game through the exported functions below; it always holds one blank (a sentinel) so that a
+// backspace on an empty field still changes it. The focus is taken at the end of a tap, inside
+// the browser's gesture, as phones require.
+EM_JS(void, plorvane_install_text_input, (), {
+  if (document.getElementById('plorvane-text-input')) return;
+  var el = document.createElement('input');
+  el.id = 'plorvane-text-input';
+  el.type = 'text';
+  el.setAttribute('autocomplete', 'off');
+  el.setAttribute('autocapitalize', 'off');
+  el.setAttribute('autocorrect', 'off');
+  el.setAttribute('spellcheck', 'false');
+  el.setAttribute('enterkeyhint', 'done');
+  el.setAttribute('aria-label', 'Player name');
+  // 16px: a smaller font makes some phones zoom the page on focus.
+  el.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+      'margin:0;font-size:16px;pointer-events:none;caret-color:transparent;';
+  document.body.appendChild(el);
+  var reset = function() {
+    el.value = ' ';
+    try { el.setSelectionRange(1, 1); } catch (e) {}
+  };
+  reset();
+  var composing = false;
+  var flush = function() {
+    var v = el.value;
+    if (v.length === 0) {
+      _plorvane_web_text_key(1);
+    } else if (v.length > 1) {
+      var typed = v.charAt(0) === ' ' ? v.slice(1) : v;
+      var buf = _plorvane_web_text_buffer();
+      stringToUTF8(typed, buf, 1024);
+      _plorvane_web_text_typed();
+    }
+    reset();
+  };
+  el.addEventListener('compositionstart', function() { composing = true; });
+  el.addEventListener('compositionend', function() { composing = false; flush(); });
+  el.addEventListener('input', function(e) { if (!composing && !e.isComposing) flush(); });
+  el.addEventListener('keydown', function(e) {
+    if (e.key === 'Enter') { e.preventDefault(); _plorvane_web_text_key(2); }
+    else if (e.key === 'Escape') { e.preventDefault(); _plorvane_web_text_key(3); }
+  });
+  // Closing the phone's keyboard ends the typing, as Enter does.
+  el.addEventListener('blur', function() { if (_plorvane_web_text_wanted()) _plorvane_web_text_key(2); });
+  var want = function() {
+    if (_plorvane_web_text_wanted() && document.activeElement !== el) { reset(); el.focus(); }
+  };
+  var canvas = Module.canvas || document.querySelector('canvas');
+  if (canvas) {
+    canvas.addEventListener('touchend', want);
+    canvas.addEventListener('mouseup', want);
+  }
+});
+
+// True while the hidden input has the page's focus (its keys are its own, not the game's).
+EM_JS(int, plorvane_text_input_focused, (), {
+  var el = document.getElementById('plorvane-text-input');
+  return el && document.activeElement === el ? 1 : 0;
+});
+
+// Follows the game: focus the hidden input (where the browser allows it outside a gesture) or
+// let it go, which closes the phone's keyboard.
+EM_JS(void, plorvane_text_input_sync, (int wanted), {
+  var el = document.getElementById('plorvane-text-input');
+  if (!el) return;
+  if (wanted && document.activeElement !== el) { el.value = ' '; el.focus(); }
+  if (!wanted && document.activeElement === el) el.blur();
 });
 
 GLuint Compile(GLenum type, const char* source, std::string& error) {
@@ -133,7 +207,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   auto* host = static_cast<plat::web::WebHost*>(user);
+  // The hidden text input types for itself (its events pass the window first).
+  if (plorvane_text_input_focused()) return EM_FALSE;
   if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+    if (std::strcmp(e->key, "Enter") == 0) {
+      host->OnSubmit();
+      return EM_TRUE;
+    }
     if (std::strcmp(e->key, "Escape") == 0) {
       host->OnBackKey();
       return EM_TRUE;
@@ -151,7 +231,34 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   return EM_TRUE;
 }
 
+// The wheel over the canvas scrolls the game's lists, never the page.
+EM_BOOL OnWheelEvent(int /*type*/, const EmscriptenWheelEvent* e, void* user) {
+  auto* host = static_cast<plat::web::WebHost*>(user);
+  // Pixels (about 100 a notch), lines (3 a notch) or pages.
+  const double k = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+  host->OnWheel(static_cast<float>(-e->deltaY / k));
+  return EM_TRUE;
+}
+
+char g_textBuffer[1024];
+
 }  // namespace
+
+// The hidden text input's way into C++: a buffer it writes typed text to (UTF-8, ending in
+// 0), the call that takes that text, a key (1 backspace, 2 Enter, 3 Escape), and whether the
+// game wants typing now.
+extern "C" EMSCRIPTEN_KEEPALIVE char* plorvane_web_text_buffer() { return g_textBuffer; }
+extern "C" EMSCRIPTEN_KEEPALIVE void plorvane_web_text_typed() {
+  g_textBuffer[sizeof g_textBuffer - 1] = '\0';
+  if (g_host) g_host->OnText(g_textBuffer);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void plorvane_web_text_key(int key) {
+  if (!g_host) return;
+  if (key == 1) g_host->OnBackspace();
+  if (key == 2) g_host->OnSubmit();
+  if (key == 3) g_host->OnBackKey();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int plorvane_web_text_wanted() { return eng::ui::TextFieldFocused() ? 1 : 0; }
 
 // The page glue's way into C++: one of plat::web::PageEvent.
 extern "C" EMSCRIPTEN_KEEPALIVE void plorvane_web_page_event(int kind) {
@@ -173,6 +280,7 @@ WebHost::~WebHost() {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  emscripten_set_wheel_callback(c, nullptr, EM_TRUE, nullptr);
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t.tex);
   glDeleteBuffers(1, &buffer_);
   glDeleteProgram(program_);
@@ -236,7 +344,9 @@ bool WebHost::Open(const std::string& canvasSelector, std::string& error) {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_wheel_callback(c, this, EM_TRUE, OnWheelEvent);
   plorvane_install_page_events();
+  plorvane_install_text_input();
   Resize();
   return true;
 }
@@ -313,9 +423,22 @@ void WebHost::Poll(eng::Input& input, HostEvents& events) {
     }
   }
   pointers_.clear();
-  if (!text_.empty()) input.TypeText(text_);
+  // Text and backspaces ('\b') in the order they were typed.
+  for (size_t i = 0; i < text_.size();) {
+    const size_t b = std::min(text_.find('\b', i), text_.size());
+    if (b > i) input.TypeText(text_.substr(i, b - i));
+    if (b < text_.size()) input.Backspace();
+    i = b + 1;
+  }
   text_.clear();
-  for (; backspaces_ > 0; --backspaces_) input.Backspace();
+  if (wheel_ != 0) input.Wheel(wheel_);
+  wheel_ = 0;
+  if (submit_) input.Submit();
+  submit_ = false;
+  // The phone's keyboard follows the game's text fields.
+  const bool wanted = eng::ui::TextFieldFocused();
+  if (wanted != textWanted_) plorvane_text_input_sync(wanted ? 1 : 0);
+  textWanted_ = wanted;
   if (back_) input.BackKey();
   back_ = false;
   events.paused = events.paused || paused_;

@@ -53,11 +53,20 @@ class WebHost : public Host {
     Woken();
   }
   void OnBackspace() {
-    ++backspaces_;
+    text_ += '\b';  // kept in order with the text
     Woken();
   }
   void OnBackKey() {
     back_ = true;
+    Woken();
+  }
+  // Enter (ends typing), and mouse-wheel notches (positive: towards the top).
+  void OnSubmit() {
+    submit_ = true;
+    Woken();
+  }
+  void OnWheel(float notches) {
+    wheel_ += notches;
     Woken();
   }
   // The first touch being followed, or -1.
@@ -100,8 +109,9 @@ class WebHost : public Host {
 
   std::vector<Pointer> pointers_;
   std::string text_;
-  int backspaces_ = 0;
   bool back_ = false, paused_ = false, resumed_ = false, hidden_ = false;
+  bool submit_ = false, textWanted_ = false;
+  float wheel_ = 0;
 
   WebAudio audio_;
 };

@@ -38,6 +38,13 @@ uint64_t WebHttp::Get(const std::string& url, double timeoutSeconds, Done done) 
   Request& r = requests_[id];
   r.done = std::move(done);
   r.start = emscripten_get_now();
+  // An offline page sends nothing: the request ends unreachable at the next Poll.
+  if (!plorvane_online()) {
+    r.ended = true;
+    r.reply.failure = HttpFailure::Unreachable;
+    r.reply.error = "the page is offline";
+    return id;
+  }
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "GET");
