@@ -1,11 +1,11 @@
 // What the web build costs while nobody touches it, in headless Chromium as a phone: the page's
-// main-thread busy time and the animation frames it runs per second of a still play scene, and
+// main-thread busy time and the game frames it steps per second in a still play scene, and
 // the CPU time of all the browser's processes. A benchmark, not a test: it prints figures.
 // usage: node bench/web/idle.mjs URL [SECONDS]
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchPhone, waitState } from '../../tests/web/browser.mjs';
+import { launchPhone, waitState, readState } from '../../tests/web/browser.mjs';
 
 const [url, secondsArg = '10'] = process.argv.slice(2);
 if (!url) { console.error('usage: node bench/web/idle.mjs URL [SECONDS]'); process.exit(2); }
@@ -37,15 +37,16 @@ await page.waitForTimeout(3000);  // the opening animations end
 const cdp = await context.newCDPSession(page);
 await cdp.send('Performance.enable');
 const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-if (!process.env.NO_PROBE) await page.evaluate(() => { window.__rafs = 0; const f = () => { window.__rafs++; requestAnimationFrame(f); }; requestAnimationFrame(f); });
+const gameFrame = async () => (await readState(page)).frame;
+const frames0 = await gameFrame();
 const task0 = await metric('TaskDuration'), cpu0 = browserCpu(profileDir);
 const t0 = Date.now();
 await page.waitForTimeout(seconds * 1000);
 const wall = (Date.now() - t0) / 1000;
 const task1 = await metric('TaskDuration'), cpu1 = browserCpu(profileDir);
-const rafs = await page.evaluate(() => window.__rafs ?? 0);
+const frames1 = await gameFrame();
 console.log(`page main thread busy: ${((task1 - task0) / wall * 100).toFixed(2)} % of a core`);
-console.log(`animation frames:      ${(rafs / wall).toFixed(1)} per second (a probe's, beside the game's)`);
+console.log(`game frames stepped:   ${((frames1 - frames0) / wall).toFixed(1)} per second`);
 console.log(`all browser processes: ${((cpu1 - cpu0) / wall * 100).toFixed(1)} % of a core`);
 await browser.close();
 rmSync(profileDir, { recursive: true, force: true });

@@ -2,6 +2,7 @@
 #include "content/guide_objects.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "content/art.h"
 #include "content/objects.h"
@@ -56,6 +57,7 @@ eng::TexturePtr Overlay(float holeX, float holeY) {
 namespace art {
 
 eng::TexturePtr GuideHand() {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   static eng::TexturePtr t = [] {
     constexpr int n = 160;
     auto tex = eng::MakeTexture(n, n, "guide-hand");
@@ -95,7 +97,19 @@ eng::TexturePtr GuideHand() {
   return t;
 }
 
+// The dark plate behind the guide's text.
+eng::TexturePtr GuidePlate() {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  static const eng::TexturePtr t = art::Panel(640, 96, 0x0b1622, 0.78f, "guide-plate");
+  return t;
+}
+
 }  // namespace art
+
+void DrawGuidePictures() {
+  art::GuideHand();
+  art::GuidePlate();
+}
 
 void BuildGuide(Manager* m, float pauseX, float menuX) {
   eng::Object* root = eng::CreateObject("Guide");
@@ -117,7 +131,7 @@ void BuildGuide(Manager* m, float pauseX, float menuX) {
   text->gameObject->SetActive(false);
   // A dark plate behind the text keeps it legible over the board; the guide fits its height
   // to the text's lines.
-  eng::Object* plate = SpriteObject("TextPlate", text->gameObject, art::Panel(640, 96, 0x0b1622, 0.78f, "guide-plate"),
+  eng::Object* plate = SpriteObject("TextPlate", text->gameObject, art::GuidePlate(),
                                     {6.9f, 0.5f}, {0, 0, 0.05f});
   plate->GetComponent<eng::Sprite>()->sortingOrder = 19;
 

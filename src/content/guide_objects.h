@@ -13,7 +13,12 @@ namespace art {
 // A pointing hand, index finger up, on a picture spanning 2 x 2 units; its fingertip is at
 // (-0.5, 0.71) of the picture's centre.
 eng::TexturePtr GuideHand();
+// The dark plate behind the guide's text (one picture for every play scene).
+eng::TexturePtr GuidePlate();
 }  // namespace art
+
+// Draws the guide's pictures ahead of its first play scene (start-up work).
+void DrawGuidePictures();
 
 // Builds the guide's objects and component and hands them to the controller. pauseX and menuX
 // are the world x of the heads-up display's pause and menu buttons (on the bar, 0.5 below the

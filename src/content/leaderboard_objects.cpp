@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "content/art.h"
@@ -55,6 +56,7 @@ void Stamp(eng::Texture& t, const eng::TexturePtr& text, int cx, int cy) {
 // A medal for place k (0 gold, 1 silver, 2 bronze): a ribbon, a rimmed disc lit from above
 // and the place number, n x n pixels.
 eng::TexturePtr Medal(int k, int n) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   static std::map<std::pair<int, int>, eng::TexturePtr> made;
   eng::TexturePtr& pic = made[{k, n}];
   if (pic) return pic;
@@ -83,6 +85,7 @@ eng::TexturePtr Medal(int k, int n) {
 
 // The loading indicator: a honey ring with a fading tail, n x n pixels.
 eng::TexturePtr Ring(int n) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   static eng::TexturePtr pic;
   if (pic) return pic;
   pic = eng::MakeTexture(n, n, "loadingRing");
@@ -99,6 +102,7 @@ eng::TexturePtr Ring(int n) {
 
 // A plain rounded strip for a list row, w x h pixels, light or dark.
 eng::TexturePtr RowStrip(int w, int h, bool light) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   static std::map<std::tuple<int, int, bool>, eng::TexturePtr> made;
   eng::TexturePtr& pic = made[{w, h, light}];
   if (pic) return pic;
@@ -116,6 +120,7 @@ eng::TexturePtr RowStrip(int w, int h, bool light) {
 
 // The recess the list sits in: a dark box with small rounded corners, w x h pixels.
 eng::TexturePtr Recess(int w, int h) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   static eng::TexturePtr pic;
   if (pic) return pic;
   pic = eng::MakeTexture(w, h, "listRecess");
@@ -284,6 +289,27 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
 
   root->SetActive(true);
   return lb;
+}
+
+void DrawLeaderBoardPictures() {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  sa::WoodPlank(660, 1040);
+  Recess(616, 576);
+  for (int k = 0; k < 3; ++k) Medal(k, 72);
+  RowStrip(584, 92, true);
+  RowStrip(584, 92, false);
+  Ring(96);
+  sa::HoneyPill(360, 70);
+  sa::TealPill(76, 76);
+  sa::HoneyPill(196, 74);
+  sa::TealPill(196, 74);
+  sa::Track(600, 84);
+  sa::Track(400, 74);
+  art::Star();
+  for (const char* caption : {"Day", "Week", "All Time"}) {
+    art::TextPicture(caption, 34, 0x4a240c);
+    art::TextPicture(caption, 34, 0xfff4de);
+  }
 }
 
 }  // namespace content

@@ -12,5 +12,7 @@ void EnsureDataServer();
 // wooden frame with the mode's title, the three tabs, the player's own line, the list with
 // its two row templates, the rename field, the loading indicator and the notice box.
 LeaderBoard* BuildLeaderBoard(int sortOrder = 7);
+// Draws the panel's pictures ahead of its first play scene (start-up work).
+void DrawLeaderBoardPictures();
 
 }  // namespace content

@@ -359,6 +359,8 @@ void StartPreload() {
   jobs.push_back({MakeTrayAndEnds, 11});
   jobs.push_back({DrawHudPictures, 19});
   jobs.push_back({DrawPopupPictures, 19});
+  jobs.push_back({DrawLeaderBoardPictures, 8});
+  jobs.push_back({DrawGuidePictures, 1});
   for (TypeOfGame mode : {TypeOfGame::GAME_88, TypeOfGame::GAME_SUDOKU, TypeOfGame::GAME_1010})
     if (Data::RowOf(mode).matrixN != Data::RowOf(first).matrixN) jobs.push_back({[mode] { MakeBoard(mode); }, 12});
   preload::Start(std::move(jobs));
