@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "content/art.h"
+#include "content/hud_layout.h"
 #include "content/objects.h"
 #include "content/paint.h"
 #include "engine/engine.h"
@@ -29,6 +30,7 @@ constexpr float kPixelsPerWorld = 40.f;
 
 // The dark overlay with a round hole at (holeX, holeY) world units from its top-centre origin.
 eng::TexturePtr Overlay(float holeX, float holeY) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   // Drawn once per run (every play scene asks for the same one).
   static eng::TexturePtr made;
   static float madeX = 0.f, madeY = 0.f;
@@ -51,6 +53,11 @@ eng::TexturePtr Overlay(float holeX, float holeY) {
   madeY = holeY;
   return t;
 }
+
+// The overlay's origin is on the top edge midway between the two buttons, so that the mirrored
+// overlay of the last step has its hole over the menu button; the hole sits 0.5 below the top.
+constexpr float kHoleBelowTop = 0.5f;
+float OverlayX(float pauseX, float menuX) { return (pauseX + menuX) / 2.f; }
 
 }  // namespace
 
@@ -109,6 +116,7 @@ eng::TexturePtr GuidePlate() {
 void DrawGuidePictures() {
   art::GuideHand();
   art::GuidePlate();
+  Overlay(kPauseButtonX - OverlayX(kPauseButtonX, kMenuButtonX), -kHoleBelowTop);
 }
 
 void BuildGuide(Manager* m, float pauseX, float menuX) {
@@ -137,12 +145,11 @@ void BuildGuide(Manager* m, float pauseX, float menuX) {
 
   // The overlay: its origin on the top edge, midway between the two buttons, so that the
   // mirrored overlay of the last step has its hole over the menu button.
-  const float x0 = (pauseX + menuX) / 2.f;
+  const float x0 = OverlayX(pauseX, menuX);
   eng::Object* overlay = eng::CreateObject("BlackGuild", root);
   overlay->localPosition = {x0, 0.f, -5.5f};
   overlay->localScale = {kOverlayScaleX, kOverlayScaleY, 1.f};
-  const float holeBelowTop = 0.5f;
-  SpriteObject("OverlayPicture", overlay, Overlay(pauseX - x0, -holeBelowTop), {kOverlayW, kOverlayH},
+  SpriteObject("OverlayPicture", overlay, Overlay(pauseX - x0, -kHoleBelowTop), {kOverlayW, kOverlayH},
                {0, -kOverlayH / 2.f, 0});
   overlay->SetActive(false);
 

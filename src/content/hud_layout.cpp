@@ -142,14 +142,15 @@ HudObjects BuildHud(eng::Object* parent) {
   hud->labelHighScore = best;
   hud->labelScore = score;
 
-  out.buttonPause = BarButton("ButtonSetting", bar, hud_art::Button(Icon::Gear, Face::Honey, 160), 2.72f, 1.f, 0.87f);
+  out.buttonPause = BarButton("ButtonSetting", bar, hud_art::Button(Icon::Gear, Face::Honey, 160), kPauseButtonX, 1.f,
+                               0.87f);
   eng::Object* music = BarButton("ButtonMusic", bar, hud_art::Button(Icon::SoundOn, Face::Honey, 160), -2.05f, 0.f);
   hud->btMusic = music;
   hud->sprSound = music->GetComponent<eng::Sprite>();
   hud->sprsSound = {hud_art::Button(Icon::SoundOff, Face::Honey, 160), hud_art::Button(Icon::SoundOn, Face::Honey, 160)};
   hud->btReplay = BarButton("ButtonReplay", bar, hud_art::Button(Icon::Replay, Face::Honey, 160), -0.85f, 0.f);
   hud->btRank = BarButton("ButtonRank", bar, hud_art::Button(Icon::Rank, Face::Honey, 160), 0.35f, 0.f);
-  hud->btMenu = BarButton("ButtonMenu", bar, hud_art::Button(Icon::Home, Face::Honey, 160), 1.55f, 0.f);
+  hud->btMenu = BarButton("ButtonMenu", bar, hud_art::Button(Icon::Home, Face::Honey, 160), kMenuButtonX, 0.f);
 
   out.botTopBar = eng::CreateObject("botTopBar", bar);
   out.botTopBar->localPosition = {0, -1.0f, 0};

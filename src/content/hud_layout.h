@@ -13,6 +13,9 @@ class GameOver;
 
 namespace content {
 
+// The x of the heads-up bar's pause and menu buttons, in the bar's units.
+constexpr float kPauseButtonX = 2.72f, kMenuButtonX = 1.55f;
+
 // What the bar's builder made that the controller needs to know of.
 struct HudObjects {
   // The display on the bar's root.

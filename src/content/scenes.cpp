@@ -337,7 +337,7 @@ void BuildGamePlay() {
   // The board picture and its place follow the mode once the controller has chosen it.
   managerObject->AddComponent<FitBoardPicture>()->sprite = backSprite;
   // The tutorials' hand, text and overlay.
-  BuildGuide(m, hud.buttonPause->localPosition.x, hud.ui && hud.ui->btMenu ? hud.ui->btMenu->localPosition.x : 1.55f);
+  BuildGuide(m, hud.buttonPause->localPosition.x, hud.ui && hud.ui->btMenu ? hud.ui->btMenu->localPosition.x : kMenuButtonX);
 }
 
 }  // namespace

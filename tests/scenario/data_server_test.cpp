@@ -75,14 +75,7 @@ class DataServerTest : public ::testing::Test {
   void Settle() { ASSERT_TRUE(FramesUntil([] { return DataServer::instance->InFlight() == 0; })); }
 
   // A GET straight to the server (not through the game), its JSON reply.
-  nlohmann::json Direct(const std::string& target) {
-    plat::curl::CurlHttp own;
-    std::optional<plat::HttpReply> got;
-    own.Get(server.Url() + target, 10, [&](const plat::HttpReply& r) { got = r; });
-    loopback::PollUntil(own, [&] { return got.has_value(); });
-    if (!got || !got->Ok()) return nullptr;
-    return nlohmann::json::parse(got->body, nullptr, false);
-  }
+  nlohmann::json Direct(const std::string& target) { return loopback::GetJson(server.Url() + target); }
   // The all-time table of the current board as the server holds it.
   nlohmann::json AllTime() {
     return Direct("get_more_rank?ime=x&name_game=" + *Data::NAME_GAME + "&take=50&page=0&type=2")["players"];

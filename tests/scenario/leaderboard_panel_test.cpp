@@ -100,14 +100,7 @@ class PanelTest : public ::testing::Test {
   }
 
   // A GET straight to the server, its JSON reply.
-  nlohmann::json Direct(const std::string& target) {
-    plat::curl::CurlHttp own;
-    std::optional<plat::HttpReply> got;
-    own.Get(server.Url() + target, 10, [&](const plat::HttpReply& r) { got = r; });
-    loopback::PollUntil(own, [&] { return got.has_value(); });
-    if (!got || !got->Ok()) return nullptr;
-    return nlohmann::json::parse(got->body, nullptr, false);
-  }
+  nlohmann::json Direct(const std::string& target) { return loopback::GetJson(server.Url() + target); }
   nlohmann::json AllTime() {
     return Direct("get_more_rank?ime=x&name_game=" + *Data::NAME_GAME + "&take=50&page=0&type=2")["players"];
   }

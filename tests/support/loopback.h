@@ -17,10 +17,14 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/curl/curl_http.h"
 #include "platform/platform.h"
 
 namespace loopback {
@@ -204,6 +208,17 @@ inline bool PollUntil(plat::Http& http, const std::function<bool()>& pred, doubl
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// A GET straight to a server (not through the game) over its own connection; the reply's
+// JSON, or null when it failed or is not JSON.
+inline nlohmann::json GetJson(const std::string& url) {
+  plat::curl::CurlHttp own;
+  std::optional<plat::HttpReply> got;
+  own.Get(url, 10, [&](const plat::HttpReply& r) { got = r; });
+  PollUntil(own, [&] { return got.has_value(); });
+  if (!got || !got->Ok()) return nullptr;
+  return nlohmann::json::parse(got->body, nullptr, false);
 }
 
 }  // namespace loopback

@@ -5,7 +5,7 @@
 // video ready, throws, or never answers, the house serves.
 // usage: node adverts.mjs URL [SCREENSHOT.png]
 import { fileURLToPath } from 'node:url';
-import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl } from './browser.mjs';
+import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl, closePage } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/adverts.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node adverts.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -126,9 +126,7 @@ async function throughThePage() {
   } catch (e) {
     checks.ok(false, 'page: run finished', e.stack || String(e));
   } finally {
-    for (const p of problems) console.log(`  ${p}`);
-    checks.ok(problems.length === 0, 'page: no page errors or console errors');
-    await browser.close();
+    await closePage(checks, browser, problems, 'page: ');
   }
 }
 
@@ -161,9 +159,7 @@ async function interstitialThroughThePage() {
   } catch (e) {
     checks.ok(false, 'interstitial: run finished', e.stack || String(e));
   } finally {
-    for (const p of problems) console.log(`  ${p}`);
-    checks.ok(problems.length === 0, 'interstitial: no page errors or console errors');
-    await browser.close();
+    await closePage(checks, browser, problems, 'interstitial: ');
   }
 }
 
@@ -194,9 +190,7 @@ async function throughTheHouse(setup, label) {
   } catch (e) {
     checks.ok(false, `${label}: run finished`, e.stack || String(e));
   } finally {
-    for (const p of problems) console.log(`  ${p}`);
-    checks.ok(problems.length === 0, `${label}: no page errors or console errors`);
-    await browser.close();
+    await closePage(checks, browser, problems, `${label}: `);
   }
 }
 
@@ -223,9 +217,7 @@ async function skippedOnThePage() {
   } catch (e) {
     checks.ok(false, 'skipped: run finished', e.stack || String(e));
   } finally {
-    for (const p of problems) console.log(`  ${p}`);
-    checks.ok(problems.length === 0, 'skipped: no page errors or console errors');
-    await browser.close();
+    await closePage(checks, browser, problems, 'skipped: ');
   }
 }
 
@@ -258,9 +250,7 @@ async function silentPage() {
   } catch (e) {
     checks.ok(false, 'silent: run finished', e.stack || String(e));
   } finally {
-    for (const p of problems) console.log(`  ${p}`);
-    checks.ok(problems.length === 0, 'silent: no page errors or console errors');
-    await browser.close();
+    await closePage(checks, browser, problems, 'silent: ');
   }
 }
 

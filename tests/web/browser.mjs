@@ -93,6 +93,14 @@ export async function fingerDrag(page, cdp, from, to) {
   await touch('touchEnd', []);
 }
 
+// The end of a browser run: the page's problems are listed, any fails the run (the check's
+// words after an optional prefix such as 'page: '), and the browser is closed.
+export async function closePage(checks, browser, problems, prefix = '') {
+  for (const p of problems) console.log(`  ${p}`);
+  checks.ok(problems.length === 0, `${prefix}no page errors or console errors`);
+  await browser.close();
+}
+
 // Collects failed checks so one run reports all of them.
 export class Checks {
   constructor() { this.failed = []; this.passed = 0; }

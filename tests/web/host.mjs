@@ -1,7 +1,7 @@
 // Browser test of the web platform layer (tests/web/host_probe.cpp): canvas size, touch, mouse,
 // keys, back navigation, page hide/show, drawing, the texture cache, audio pacing, storage.
 // usage: node host.mjs URL
-import { launchPhone, readState, waitState, Checks } from './browser.mjs';
+import { launchPhone, readState, waitState, Checks, closePage } from './browser.mjs';
 
 const url = process.argv[2];
 if (!url) { console.error('usage: node host.mjs URL'); process.exit(2); }
@@ -140,8 +140,6 @@ try {
 } catch (e) {
   checks.ok(false, 'host run finished', e.stack || String(e));
 } finally {
-  for (const p of problems) console.log(`  ${p}`);
-  checks.ok(problems.length === 0, 'no page errors or console errors');
-  await browser.close();
+  await closePage(checks, browser, problems);
 }
 process.exit(checks.finish());

@@ -5,7 +5,7 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchPhone, waitState, Checks, gameUrl } from './browser.mjs';
+import { launchPhone, waitState, Checks, gameUrl, closePage } from './browser.mjs';
 
 const url = process.argv[2];
 if (!url) { console.error('usage: node install.mjs URL'); process.exit(2); }
@@ -36,9 +36,7 @@ try {
 } catch (e) {
   checks.ok(false, 'install run finished', e.stack || String(e));
 } finally {
-  for (const p of problems) console.log(`  ${p}`);
-  checks.ok(problems.length === 0, 'no page errors or console errors');
-  await browser.close();
+  await closePage(checks, browser, problems);
   rmSync(profileDir, { recursive: true, force: true });
 }
 process.exit(checks.finish());

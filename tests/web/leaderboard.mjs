@@ -3,7 +3,7 @@
 // a tab switches, and a rename typed on the keyboard (through the hidden input that opens a
 // phone's keyboard) arrives at the server as that name.
 // usage: node leaderboard.mjs URL LEADERBOARD_URL [SCREENSHOT.png]
-import { launchPhone, waitState, Checks, gameUrl, bufferToCss } from './browser.mjs';
+import { launchPhone, waitState, Checks, gameUrl, bufferToCss, closePage } from './browser.mjs';
 
 const [url, lb, shot = new URL('../../build-web/leaderboard.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url || !lb) { console.error('usage: node leaderboard.mjs URL LEADERBOARD_URL [SCREENSHOT.png]'); process.exit(2); }
@@ -96,8 +96,6 @@ try {
 } catch (e) {
   checks.ok(false, 'leaderboard run finished', e.stack || String(e));
 } finally {
-  for (const p of problems) console.log(`  ${p}`);
-  checks.ok(problems.length === 0, 'no page errors or console errors');
-  await browser.close();
+  await closePage(checks, browser, problems);
 }
 process.exit(checks.finish());

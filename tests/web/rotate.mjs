@@ -1,7 +1,7 @@
 // Browser test of Rotate Mode on a phone: a seeded game is played with a finger until the
 // stars it collects make a charge, then the rotate button is pressed and a piece is turned.
 // usage: node rotate.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss, gameUrl } from './browser.mjs';
+import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss, gameUrl, closePage } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/rotate.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node rotate.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -68,8 +68,6 @@ try {
 } catch (e) {
   checks.ok(false, 'rotate run finished', e.stack || String(e));
 } finally {
-  for (const p of problems) console.log(`  ${p}`);
-  checks.ok(problems.length === 0, 'no page errors or console errors');
-  await browser.close();
+  await closePage(checks, browser, problems);
 }
 process.exit(checks.finish());

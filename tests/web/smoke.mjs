@@ -2,7 +2,7 @@
 // scores, hiding the page saves the game, and a reload brings back the same board, score and
 // player; once loaded, the page runs offline.
 // usage: node smoke.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl } from './browser.mjs';
+import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl, closePage } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/smoke.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node smoke.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -92,8 +92,6 @@ try {
 } catch (e) {
   checks.ok(false, 'smoke run finished', e.stack || String(e));
 } finally {
-  for (const p of problems) console.log(`  ${p}`);
-  checks.ok(problems.length === 0, 'no page errors or console errors');
-  await browser.close();
+  await closePage(checks, browser, problems);
 }
 process.exit(checks.finish());

@@ -2,7 +2,7 @@
 // prepared boards, each taking its piece at one cell, then the pause button and the menu
 // button, which ends the tutorial in the menu.
 // usage: node tutorial.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss, gameUrl } from './browser.mjs';
+import { launchPhone, readState, waitState, Checks, fingerDrag, bufferToCss, gameUrl, closePage } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/tutorial.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node tutorial.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -63,8 +63,6 @@ try {
 } catch (e) {
   checks.ok(false, 'tutorial run finished', e.stack || String(e));
 } finally {
-  for (const p of problems) console.log(`  ${p}`);
-  checks.ok(problems.length === 0, 'no page errors or console errors');
-  await browser.close();
+  await closePage(checks, browser, problems);
 }
 process.exit(checks.finish());
