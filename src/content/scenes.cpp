@@ -348,19 +348,19 @@ void StartSoundWork() {
 
 void StartPreload() {
   // First what the first scene needs (its small pictures, its mode's board), then the rest in
-  // the order a player meets it; the menu's few small pictures come first too, since a
-  // headless first frame waits for the bar's first few percent. The weights are each job's
-  // usual time in hundredths of a second, drawn anew (a board is about a tenth).
+  // the order a player meets it; the menu's and the guide's few small pictures come first too,
+  // since a headless first frame waits for the bar's first few percent. The weights are each
+  // job's usual time in hundredths of a second, drawn anew (a board is about a tenth).
   const TypeOfGame first = FirstMode();
   std::vector<preload::Job> jobs;
   jobs.push_back({MakePlayPictures, 1.5f});
   jobs.push_back({MakeMenuPictures, 1.5f});
+  jobs.push_back({DrawGuidePictures, 1});
   jobs.push_back({[first] { MakeBoard(first); }, 12});
   jobs.push_back({MakeTrayAndEnds, 11});
   jobs.push_back({DrawHudPictures, 19});
   jobs.push_back({DrawPopupPictures, 19});
-  jobs.push_back({DrawLeaderBoardPictures, 8});
-  jobs.push_back({DrawGuidePictures, 1});
+  jobs.push_back({DrawLeaderBoardPictures, 3});
   for (TypeOfGame mode : {TypeOfGame::GAME_88, TypeOfGame::GAME_SUDOKU, TypeOfGame::GAME_1010})
     if (Data::RowOf(mode).matrixN != Data::RowOf(first).matrixN) jobs.push_back({[mode] { MakeBoard(mode); }, 12});
   preload::Start(std::move(jobs));
