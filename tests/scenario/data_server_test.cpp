@@ -62,15 +62,7 @@ class DataServerTest : public ::testing::Test {
     if (settle) Settle();
   }
   // Steps frames (in real time, the server being another process) until pred holds.
-  bool FramesUntil(const std::function<bool()>& pred, double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      game.Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  bool FramesUntil(const std::function<bool()>& pred, double seconds = 10) { return game.FramesUntil(pred, seconds); }
   // Lets every request in flight end.
   void Settle() { ASSERT_TRUE(FramesUntil([] { return DataServer::instance->InFlight() == 0; })); }
 

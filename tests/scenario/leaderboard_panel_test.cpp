@@ -57,15 +57,7 @@ class PanelTest : public ::testing::Test {
     ASSERT_TRUE(LeaderBoard::instance) << "the play scene carries the panel";
     Settle();
   }
-  bool FramesUntil(const std::function<bool()>& pred, double seconds = 10) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      game.Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  bool FramesUntil(const std::function<bool()>& pred, double seconds = 10) { return game.FramesUntil(pred, seconds); }
   void Settle() { ASSERT_TRUE(FramesUntil([] { return DataServer::instance->InFlight() == 0; }, 15)); }
 
   static eng::Vec2 Center(const eng::Object* o) {

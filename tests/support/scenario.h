@@ -2,11 +2,13 @@
 // touches aimed at tray slots and board cells, on the stepped clock.
 #pragma once
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,17 @@ class Game {
     for (int k = 0; k < n; ++k) app::Frame(*host);
   }
   void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+  // Steps frames in real time (for work in another process, such as a server) until pred
+  // holds or seconds of wall time pass; true when it held.
+  bool FramesUntil(const std::function<bool()>& pred, double seconds = 10) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
 
   // The application goes to the background and comes back (or stays away).
   void Pause() { Event(plat::HeadlessHost::Event::Kind::Pause, 0, 0); }
