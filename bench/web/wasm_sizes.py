@@ -70,7 +70,7 @@ def parse(buf):
                 n, p = leb(buf, p)
                 segments.append((i, buf[p:p + n]))
                 p += n
-        sections.append((label, end - pos))
+        sections.append((label, end - pos, len(zlib.compress(buf[pos:end], 9))))
         pos = end
     return sections, bodies, segments, names, imported
 
@@ -171,8 +171,8 @@ def main():
     sections, bodies, segments, names, imported = parse(buf)
     print(f'{args.module}: {len(buf):,} bytes, {len(zlib.compress(buf, 9)):,} deflated\n')
     print('section                          bytes   deflated')
-    for label, size in sections:
-        print(f'  {label:<28}{kb(size)}')
+    for label, size, packed in sections:
+        print(f'  {label:<28}{kb(size)}  {kb(packed)}')
     raw = [names.get(imported + i, f'function {imported + i}') for i in range(len(bodies))]
     readable = demangle(raw)
     funcs = sorted(((size, len(zlib.compress(code, 9)), r) for (size, code), r in zip(bodies, readable)),
