@@ -12,9 +12,24 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 const firstFrame = [], menu = [];
 let bytes = 0;
 for (let k = 0; k < loads; ++k) {
-  const { browser, page } = await launchPhone();
-  let got = 0;
-  page.on('response', async (r) => { try { got += (await r.body()).length; } catch { /* redirects */ } });
+  const { browser, context, page } = await launchPhone();
+  // Every response the browser took from the network, the service worker's own fetches
+  // included (it stores the site for offline play), each counted by the body bytes that came
+  // over the wire. A response the service worker answered for the page is counted once, as its
+  // own fetch; one from the browser's cache costs nothing (its size comes out as minus its
+  // headers). The browser gives the service worker's own script no body size: its length is
+  // taken from its headers. (Reading each response's body, as this did before, missed the wasm,
+  // which the page compiles as it streams, and everything the service worker fetched.)
+  const sizes = [];
+  context.on('requestfinished', (r) => {
+    const res = r.existingResponse?.() ?? null;
+    if (res && res.fromServiceWorker()) return;
+    sizes.push((async () => {
+      const body = (await r.sizes()).responseBodySize;
+      if (body !== 0 || !res || res.status() !== 200) return Math.max(body, 0);
+      return Number(await res.headerValue('content-length')) || 0;
+    })().catch(() => 0));
+  });
   const t0 = Date.now();
   await page.goto(url + '?skip-tutorials=1');
   let tFirst = 0, tMenu = 0;
@@ -26,7 +41,9 @@ for (let k = 0; k < loads; ++k) {
   }
   firstFrame.push(tFirst);
   menu.push(tMenu);
-  bytes = got;
+  // The service worker stores the site while the game starts; give its fetches time to end.
+  await page.waitForTimeout(500);
+  bytes = (await Promise.all(sizes)).reduce((a, b) => a + b, 0);
   await browser.close();
 }
 console.log(`first frame: median ${median(firstFrame)} ms (${firstFrame.join(', ')})`);

@@ -4,10 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <locale>
-#include <sstream>
 
 #include "app/app.h"
+#include "platform/decimal.h"
 
 namespace app {
 
@@ -34,14 +33,8 @@ bool ParseFrame(const std::string& s, int64_t& out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-// Stream parsing with the classic locale, as the web build's standard library has no
-// floating-point from_chars; a value too large for a float fails rather than saturating.
-bool ParseCoordinate(const std::string& s, float& out) {
-  std::istringstream in(s);
-  in.imbue(std::locale::classic());
-  in >> out;
-  return !in.fail() && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
-}
+// A value too large for a float fails rather than saturating.
+bool ParseCoordinate(const std::string& s, float& out) { return plat::decimal::Read(s, out); }
 
 // The line as quoted in an error: without its blanks at either end, so a CR does not move the
 // cursor back over the message.

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -166,10 +165,11 @@ void Draw(DrawList& list, const std::string& utf8, float x, float y, float pixel
   Atlas* a = AtlasFor(pixelHeight);
   if (!a || color.a <= 0) return;
   std::vector<std::string> lines;
-  {
-    std::stringstream ss(utf8);
-    std::string line;
-    while (std::getline(ss, line, '\n')) lines.push_back(line);
+  // Split at each '\n' as std::getline does: no line after a final '\n', none for "".
+  for (size_t start = 0; start < utf8.size();) {
+    const size_t end = std::min(utf8.find('\n', start), utf8.size());
+    lines.push_back(utf8.substr(start, end - start));
+    start = end + 1;
   }
   const float k = pixelHeight / a->pixelHeight;
   const float ascent = a->ascent * k, descent = a->descent * k;

@@ -7,12 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <locale>
 #include <map>
-#include <sstream>
 #include <variant>
 #include <vector>
 
+#include "platform/decimal.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -56,16 +55,12 @@ bool ParseInteger(const std::string& text, Int& out) {
   return ec == std::errc() && end == t.data() + t.size();
 }
 
-// Stream parsing with the classic locale: the decimal point is "." whatever the user's
-// locale says, and the web build's standard library has no floating-point from_chars.
+// The decimal point is "." whatever the user's locale says.
 template <class Real>
 bool ParseReal(const std::string& text, Real& out) {
   const std::string t = Trim(text);
   if (t.empty()) return false;
-  std::istringstream in(t);
-  in.imbue(std::locale::classic());
-  in >> out;
-  return !in.fail() && in.peek() == std::char_traits<char>::eof();
+  return plat::decimal::Read(t, out);
 }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
@@ -89,14 +84,7 @@ bool ParseBool(const std::string& text, bool& out) {
 // "5e+03"), as a person would write a score.
 template <class Real>
 std::string FormatReal(Real value, int maxDigits) {
-  auto format = [&](int digits, bool fixed) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    if (fixed) out << std::fixed;
-    out.precision(digits);
-    out << value;
-    return out.str();
-  };
+  auto format = [&](int digits, bool fixed) { return plat::decimal::Write(value, digits, fixed); };
   auto readsBack = [&](const std::string& text) {
     Real back{};
     return ParseReal(text, back) && back == value;

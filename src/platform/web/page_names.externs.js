@@ -1,0 +1,40 @@
+// Names the page's script shares with scripts it is not minified with, for the closure compiler
+// (the web build passes this file as its externs): properties named here keep their names.
+// - set by index.html on Module, and by the page's error handler:
+//   canvas, print, printErr, onAbort;
+// - the web-game advert placement API (window.adConfig, window.adBreak), its options, callbacks
+//   and the info its callbacks get;
+// - Module.FS's file calls for scripts run in the page, with their options;
+// - the page-side state of the sound output (Module.plorvaneAudio).
+/** @const */
+var PlorvanePageNames = {};
+PlorvanePageNames.canvas;
+PlorvanePageNames.print;
+PlorvanePageNames.printErr;
+PlorvanePageNames.onAbort;
+PlorvanePageNames.adConfig;
+PlorvanePageNames.adBreak;
+PlorvanePageNames.preloadAdBreaks;
+PlorvanePageNames.sound;
+PlorvanePageNames.onReady;
+PlorvanePageNames.type;
+PlorvanePageNames.name;
+PlorvanePageNames.beforeAd;
+PlorvanePageNames.afterAd;
+PlorvanePageNames.beforeReward;
+PlorvanePageNames.adDismissed;
+PlorvanePageNames.adViewed;
+PlorvanePageNames.adBreakDone;
+PlorvanePageNames.breakType;
+PlorvanePageNames.breakName;
+PlorvanePageNames.breakFormat;
+PlorvanePageNames.breakStatus;
+PlorvanePageNames.readFile;
+PlorvanePageNames.writeFile;
+PlorvanePageNames.syncfs;
+PlorvanePageNames.encoding;
+PlorvanePageNames.flags;
+PlorvanePageNames.plorvaneAudio;
+PlorvanePageNames.ctx;
+PlorvanePageNames.write;
+PlorvanePageNames.missing;
