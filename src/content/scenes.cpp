@@ -30,6 +30,7 @@
 #include "engine/engine.h"
 #include "engine/hit.h"
 #include "engine/sprite.h"
+#include "engine/text.h"
 #include "engine/ui.h"
 #include "leaderboard/leader_board.h"
 #include "modes/bomb.h"
@@ -56,7 +57,7 @@ namespace {
 
 // Pictures made once per run; the boards take a tenth of a second each to draw.
 struct Pictures {
-  eng::TexturePtr b88, b99, b1010, trayShadow;
+  eng::TexturePtr b88, b99, b1010, trayShadow, timePanel, timeTrack;
   std::array<eng::TexturePtr, 3> ends;
 };
 Pictures& Made() {
@@ -82,6 +83,9 @@ void MakeTrayAndEnds() {
   a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
             art::TextPicture("Bomb Exploded!", 96, 0xff8a5c)};
   a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
+  // Game Time's clock panel and the track of its bar.
+  a.timePanel = art::Panel(360, 56, 0x143049, 0.94f, "timePanel");
+  a.timeTrack = art::Panel(232, 31, 0x07121c, 0.9f, "timeTrack");
 }
 // Every picture of Made(), drawn here when the start-up work has not drawn it yet. Once made
 // they never change, so the references stay good after the lock is let go.
@@ -140,13 +144,13 @@ void BuildGameTime() {
   clockRoot->localPosition = {0, -2.72f, 0};
   auto* clock = clockRoot->AddComponent<TimeCount>();
   eng::Object* frame = eng::CreateObject("FrameTime", clockRoot);
-  SpriteObject("PanelTime", frame, art::Panel(360, 56, 0x143049, 0.94f, "timePanel"), {3.6f, 0.56f}, {0.05f, 0, -4.8f});
+  SpriteObject("PanelTime", frame, Art().timePanel, {3.6f, 0.56f}, {0.05f, 0, -4.8f});
   const eng::Vec3 target = TimeAdd::kFlyTarget - clockRoot->localPosition;
   SpriteObject("IconTime", frame, art::Stopwatch(), {0.5f, 0.5f}, {target.x, 0.02f, -4.85f});
   clock->txtTime = WorldText("txtTime", frame, "120", 0.36f, {-0.86f, -0.01f, -4.9f}, eng::Color::Bytes(255, 240, 214));
   // The bar's left end stays at x -0.45 as it shrinks.
   const float barLeft = -0.45f;
-  SpriteObject("TrackTime", frame, art::Panel(232, 31, 0x07121c, 0.9f, "timeTrack"),
+  SpriteObject("TrackTime", frame, Art().timeTrack,
                {TimeCount::kBarWidth + 0.08f, TimeCount::kBarHeight + 0.08f}, {barLeft + TimeCount::kBarWidth / 2.f, 0, -4.85f});
   eng::Object* bar = SpriteObject("sprRender", frame, art::TimeBar(), {TimeCount::kBarWidth, TimeCount::kBarHeight},
                                   {barLeft + TimeCount::kBarWidth / 2.f, 0, -4.9f});
@@ -356,6 +360,7 @@ void StartPreload() {
   jobs.push_back({MakePlayPictures, 1.5f});
   jobs.push_back({MakeMenuPictures, 1.5f});
   jobs.push_back({DrawGuidePictures, 1});
+  jobs.push_back({eng::text::BakeAtlases, 0.5f});
   jobs.push_back({[first] { MakeBoard(first); }, 12});
   jobs.push_back({MakeTrayAndEnds, 11});
   jobs.push_back({DrawHudPictures, 19});
