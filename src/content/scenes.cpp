@@ -347,7 +347,7 @@ void BuildGamePlay() {
 }  // namespace
 
 void StartSoundWork() {
-  preload::Start({{[] { MusicBackground(); }, 1}});
+  preload::StartBeside([] { MusicBackground(); });
 }
 
 void StartPreload() {
