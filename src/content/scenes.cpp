@@ -61,6 +61,7 @@ struct Pictures {
   // mode played last (or to be played first); the others are read back from there when a
   // scene needs them. Without such a folder every board drawn is held.
   std::array<eng::TexturePtr, 3> boards;  // sides 8, 9, 10
+  std::string boardsFolder;               // the cache folder they were held for
   eng::TexturePtr trayShadow, timePanel, timeTrack;
   std::array<eng::TexturePtr, 3> ends;
 };
@@ -78,6 +79,13 @@ bool BoardsOnDisk() {
 eng::TexturePtr BoardPicture(int n, bool hold) {
   const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   Pictures& a = Made();
+  // A run with another cache folder (tests boot many in one process) starts afresh, so that
+  // a board not held is always one kept in the folder of the run.
+  const std::string folder = BoardsOnDisk() ? plat::Current().cacheDir : "";
+  if (folder != a.boardsFolder) {
+    a.boards = {};
+    a.boardsFolder = folder;
+  }
   const size_t k = n == 8 ? 0 : n == 9 ? 1 : 2;
   if (a.boards[k]) return a.boards[k];
   const ModeRow& row = Data::RowOf(k == 0 ? TypeOfGame::GAME_88 : k == 1 ? TypeOfGame::GAME_SUDOKU : TypeOfGame::GAME_1010);
