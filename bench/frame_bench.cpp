@@ -1,9 +1,16 @@
 // Costs of a frame: building the draw list, drawing it in software, and the board art.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "content/art.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
+#include "engine/text.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -49,6 +56,52 @@ void BM_BoardArt(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(content::art::Board(8, 0.83f, 0.2f, 150).get());
 }
 BENCHMARK(BM_BoardArt)->Unit(benchmark::kMillisecond);
+
+// One outlined text picture as the game draws it ("No More Moves!" at 96 px): the text sixteen
+// times around its place and once on top, drawn in rows.
+bool LoadGameFont() {
+  std::string ttf;
+  return plat::files::ReadFile(std::string(PLORVANE_RES_DIR) + "/Fonts/DejaVuSans-Bold.ttf", ttf) &&
+         eng::text::LoadFont(std::vector<uint8_t>(ttf.begin(), ttf.end()));
+}
+
+void BM_TextPicture(benchmark::State& state) {
+  if (!LoadGameFont()) {
+    state.SkipWithError("no font");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(content::art::DrawTextPicture("No More Moves!", 96, 0xffd36b).get());
+}
+BENCHMARK(BM_TextPicture)->Unit(benchmark::kMillisecond);
+
+// The same picture's draw list drawn by each rasteriser: Rasterize (0) and RasterizeMasks (1).
+void BM_TextOutlineList(benchmark::State& state) {
+  if (!LoadGameFont()) {
+    state.SkipWithError("no font");
+    return;
+  }
+  const std::string text = "No More Moves!";
+  const float px = 96, outline = std::max(2.f, px * 0.06f);
+  const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, px) + 4 * outline + 4));
+  const int h = static_cast<int>(std::ceil(px * 1.4f + 4 * outline));
+  eng::DrawList list;
+  list.Clear(w, h, eng::Color(0, 0, 0, 0));
+  for (int k = 0; k < 16; ++k) {
+    const float a = 6.2831853f * k / 16;
+    eng::text::Draw(list, text, w / 2.f + std::cos(a) * outline, h / 2.f + std::sin(a) * outline, px,
+                    eng::Align::Center, eng::Color(0.22f, 0.11f, 0.04f, 1));
+  }
+  eng::text::Draw(list, text, w / 2.f, h / 2.f, px, eng::Align::Center, eng::Color::Bytes(255, 211, 107));
+  std::vector<uint8_t> rgba;
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      eng::Rasterize(list, rgba);
+    else
+      eng::RasterizeMasks(list, rgba);
+    benchmark::DoNotOptimize(rgba.data());
+  }
+}
+BENCHMARK(BM_TextOutlineList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

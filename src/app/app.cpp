@@ -242,14 +242,14 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
     return false;
   }
   content::RegisterScenes();
-  // The sounds are made on the worker thread while the loading screen is built; its sound
-  // objects then take them (the first frame starts its music).
+  // The sounds are made on a thread of their own while the loading screen is built and the
+  // start-up work begins; its sound objects then take them (the first frame starts its music).
   content::StartSoundWork();
   content::InstallSoundFolder();
   e.scenes.LoadNow(content::kFirstScene);
-  content::CreateSoundObjects();
   // The pictures of the scenes after the loading screen are drawn while it runs.
   content::StartPreload();
+  content::CreateSoundObjects();
   if (options.fps) HUDFPS::Create();
   return true;
 }

@@ -5,6 +5,10 @@
 #include <memory>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/app.h"
 #include "engine/engine.h"
 #include "platform/file_preferences.h"
@@ -82,6 +86,13 @@ class FrameLog {
 
 int main(int argc, char** argv) {
   FrameLog frameLog(std::chrono::steady_clock::now());
+#if defined(__GLIBC__)
+  // Pictures and sounds of megabytes are made and let go on the start-up threads. After the
+  // first such buffer is freed glibc would raise its threshold for mapping large blocks and keep
+  // the later ones in the threads' arenas, where memory freed stays with the process; a fixed
+  // threshold gives each a mapping of its own, handed back when it is freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   app::Options options;
   std::string error;
   if (!app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) return Fail(error, true);

@@ -349,7 +349,7 @@ eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint
   }
   eng::text::Draw(list, text, w / 2.f, h / 2.f, pixelHeight, eng::Align::Center, eng::Color(c.r, c.g, c.b, 1));
   std::vector<uint8_t> rgba;
-  eng::Rasterize(list, rgba);
+  eng::RasterizeMasks(list, rgba);
   auto tex = eng::MakeTexture(w, h, "text");
   tex->rgba = std::move(rgba);
   return tex;

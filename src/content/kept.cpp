@@ -64,11 +64,12 @@ eng::TexturePtr Picture(const std::string& key, const std::function<eng::Texture
     if (eng::TexturePtr t = Read(data, key)) return t;
   eng::TexturePtr t = draw();
   if (!t || t->channels != 4 || t->name.find('\n') != std::string::npos) return t;
-  std::string out = std::to_string(t->width) + " " + std::to_string(t->height) + " " + (t->smooth ? "1" : "0") + " " +
-                    kBuild + "\n" + key + "\n" + t->name + "\n";
-  out.append(t->rgba.begin(), t->rgba.end());
-  // Not kept: the next start draws it again.
-  plat::files::WriteFileAtomic(path, out, nullptr);
+  const std::string head = std::to_string(t->width) + " " + std::to_string(t->height) + " " + (t->smooth ? "1" : "0") +
+                           " " + kBuild + "\n" + key + "\n" + t->name + "\n";
+  // The pixels are written from the picture itself (a copy would hold them twice). Not kept on
+  // failure: the next start draws it again.
+  plat::files::WriteFileAtomic(
+      path, {head, std::string_view(reinterpret_cast<const char*>(t->rgba.data()), t->rgba.size())}, nullptr);
   return t;
 }
 

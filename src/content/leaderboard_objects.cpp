@@ -294,6 +294,7 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
 void DrawLeaderBoardPictures() {
   const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   sa::WoodPlank(660, 1040);
+  sa::WoodPlank(580, 360);  // the notice
   Recess(616, 576);
   for (int k = 0; k < 3; ++k) Medal(k, 72);
   RowStrip(584, 92, true);
@@ -303,6 +304,7 @@ void DrawLeaderBoardPictures() {
   sa::TealPill(76, 76);
   sa::HoneyPill(196, 74);
   sa::TealPill(196, 74);
+  sa::HoneyPill(240, 84);
   sa::Track(600, 84);
   sa::Track(400, 74);
   art::Star();

@@ -28,9 +28,16 @@ struct State {
   std::mutex lock;
   std::condition_variable changed;
   std::thread worker;
-  ~State() { Join(); }
+  std::thread beside;  // StartBeside's job
+  ~State() {
+    Join();
+    JoinBeside();
+  }
   void Join() {
     if (worker.joinable()) worker.join();
+  }
+  void JoinBeside() {
+    if (beside.joinable()) beside.join();
   }
 };
 
@@ -52,8 +59,9 @@ float Share(const State& s) { return s.total > 0 ? std::min(1.f, s.done / s.tota
 }  // namespace
 
 void Start(std::vector<Job> jobs) {
-  Finish();
+  WaitFor(2.f);
   State& s = S();
+  s.Join();
   s.jobs = std::move(jobs);
   s.total = 0;
   for (const Job& j : s.jobs) s.total += std::max(0.f, j.weight);
@@ -74,6 +82,16 @@ void Start(std::vector<Job> jobs) {
       RunJob(s, k);
     }
   });
+}
+
+void StartBeside(std::function<void()> job) {
+  if (!kThreads) {
+    Start({{std::move(job), 1}});
+    return;
+  }
+  State& s = S();
+  s.JoinBeside();
+  s.beside = std::thread(std::move(job));
 }
 
 float Progress() {
@@ -101,6 +119,7 @@ void Finish() {
   WaitFor(2.f);
   State& s = S();
   s.Join();
+  s.JoinBeside();
   s.running = false;
 }
 
@@ -108,6 +127,7 @@ void Stop() {
   State& s = S();
   s.stop = true;
   s.Join();
+  s.JoinBeside();
   s.next = s.jobs.size();
   s.running = false;
 }

@@ -17,6 +17,10 @@ struct Job {
 // slices run by Progress. What a job makes must be safe to make on another thread (the
 // picture caches take content::paint::PictureLock). Waits for any earlier work first.
 void Start(std::vector<Job> jobs);
+// Starts one job beside the work, on a thread of its own where the platform has threads (the
+// sounds, made while the pictures are drawn); without threads it is work like Start's, which the
+// next Start finishes first. Start does not wait for it; Finish and Stop do.
+void StartBeside(std::function<void()> job);
 // Lets the work go on (without threads: runs jobs for a few milliseconds) and returns the
 // share of it done, 0 to 1 (1 when there is none).
 float Progress();

@@ -30,6 +30,7 @@
 #include "engine/engine.h"
 #include "engine/hit.h"
 #include "engine/sprite.h"
+#include "engine/text.h"
 #include "engine/ui.h"
 #include "leaderboard/leader_board.h"
 #include "modes/bomb.h"
@@ -56,25 +57,50 @@ namespace {
 
 // Pictures made once per run; the boards take a tenth of a second each to draw.
 struct Pictures {
-  eng::TexturePtr b88, b99, b1010, trayShadow;
+  // The boards held in memory: where the cache folder outlives the run, only the one of the
+  // mode played last (or to be played first); the others are read back from there when a
+  // scene needs them. Without such a folder every board drawn is held.
+  std::array<eng::TexturePtr, 3> boards;  // sides 8, 9, 10
+  std::string boardsFolder;               // the cache folder they were held for
+  eng::TexturePtr trayShadow, timePanel, timeTrack;
   std::array<eng::TexturePtr, 3> ends;
 };
 Pictures& Made() {
   static Pictures p;
   return p;
 }
-// The board picture of the mode's size, drawn to the cell spacing its modes play with, kept in
-// the cache folder so that the next start does not draw it again.
-void MakeBoard(TypeOfGame mode) {
+bool BoardsOnDisk() {
+  const plat::Services& s = plat::Current();
+  return !s.cacheDir.empty() && s.cacheOutlivesRun;
+}
+// The board picture of a side of n cells (8, 9 or 10), drawn to the cell spacing its modes play
+// with and kept in the cache folder so that the next start does not draw it again. hold: the
+// board of the mode about to be played, which stays in memory in place of any other.
+eng::TexturePtr BoardPicture(int n, bool hold) {
   const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   Pictures& a = Made();
-  const ModeRow& row = Data::RowOf(mode);
-  eng::TexturePtr& slot = row.matrixN == 8 ? a.b88 : row.matrixN == 9 ? a.b99 : a.b1010;
-  if (!slot)
-    slot = kept::Picture(
-        "board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128",
-        [&row] { return art::Board(row.matrixN, row.distanceCell, 0.2f, 128); }, "board" + std::to_string(row.matrixN));
+  // A run with another cache folder (tests boot many in one process) starts afresh, so that
+  // a board not held is always one kept in the folder of the run.
+  const std::string folder = BoardsOnDisk() ? plat::Current().cacheDir : "";
+  if (folder != a.boardsFolder) {
+    a.boards = {};
+    a.boardsFolder = folder;
+  }
+  const size_t k = n == 8 ? 0 : n == 9 ? 1 : 2;
+  if (a.boards[k]) return a.boards[k];
+  const ModeRow& row = Data::RowOf(k == 0 ? TypeOfGame::GAME_88 : k == 1 ? TypeOfGame::GAME_SUDOKU : TypeOfGame::GAME_1010);
+  eng::TexturePtr t = kept::Picture(
+      "board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128",
+      [&row] { return art::Board(row.matrixN, row.distanceCell, 0.2f, 128); }, "board" + std::to_string(row.matrixN));
+  if (!BoardsOnDisk()) {
+    a.boards[k] = t;
+  } else if (hold) {
+    a.boards = {};
+    a.boards[k] = t;
+  }
+  return t;
 }
+int SideOf(TypeOfGame mode) { return Data::RowOf(mode).matrixN; }
 void MakeTrayAndEnds() {
   const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   Pictures& a = Made();
@@ -82,14 +108,14 @@ void MakeTrayAndEnds() {
   a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
             art::TextPicture("Bomb Exploded!", 96, 0xff8a5c)};
   a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
+  // Game Time's clock panel and the track of its bar.
+  a.timePanel = art::Panel(360, 56, 0x143049, 0.94f, "timePanel");
+  a.timeTrack = art::Panel(232, 31, 0x07121c, 0.9f, "timeTrack");
 }
-// Every picture of Made(), drawn here when the start-up work has not drawn it yet. Once made
-// they never change, so the references stay good after the lock is let go.
+// Every picture of Made() but the boards, drawn here when the start-up work has not drawn it
+// yet. Once made they never change, so the references stay good after the lock is let go.
 const Pictures& Art() {
   const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  MakeBoard(TypeOfGame::GAME_88);
-  MakeBoard(TypeOfGame::GAME_SUDOKU);
-  MakeBoard(TypeOfGame::GAME_1010);
   MakeTrayAndEnds();
   return Made();
 }
@@ -140,13 +166,13 @@ void BuildGameTime() {
   clockRoot->localPosition = {0, -2.72f, 0};
   auto* clock = clockRoot->AddComponent<TimeCount>();
   eng::Object* frame = eng::CreateObject("FrameTime", clockRoot);
-  SpriteObject("PanelTime", frame, art::Panel(360, 56, 0x143049, 0.94f, "timePanel"), {3.6f, 0.56f}, {0.05f, 0, -4.8f});
+  SpriteObject("PanelTime", frame, Art().timePanel, {3.6f, 0.56f}, {0.05f, 0, -4.8f});
   const eng::Vec3 target = TimeAdd::kFlyTarget - clockRoot->localPosition;
   SpriteObject("IconTime", frame, art::Stopwatch(), {0.5f, 0.5f}, {target.x, 0.02f, -4.85f});
   clock->txtTime = WorldText("txtTime", frame, "120", 0.36f, {-0.86f, -0.01f, -4.9f}, eng::Color::Bytes(255, 240, 214));
   // The bar's left end stays at x -0.45 as it shrinks.
   const float barLeft = -0.45f;
-  SpriteObject("TrackTime", frame, art::Panel(232, 31, 0x07121c, 0.9f, "timeTrack"),
+  SpriteObject("TrackTime", frame, Art().timeTrack,
                {TimeCount::kBarWidth + 0.08f, TimeCount::kBarHeight + 0.08f}, {barLeft + TimeCount::kBarWidth / 2.f, 0, -4.85f});
   eng::Object* bar = SpriteObject("sprRender", frame, art::TimeBar(), {TimeCount::kBarWidth, TimeCount::kBarHeight},
                                   {barLeft + TimeCount::kBarWidth / 2.f, 0, -4.9f});
@@ -205,9 +231,12 @@ void BuildGamePlay() {
   auto* r = res->AddComponent<MyResources>();
   r->spriteNet = art::BlockFace();
   r->spriteEat = art::ClearFace();
-  r->board88 = Art().b88;
-  r->board99 = Art().b99;
-  r->board1010 = Art().b1010;
+  // The scene's own board is held; the 8x8 one is the picture the board starts with.
+  const int side = SideOf(FirstMode());
+  r->board88 = BoardPicture(8, side == 8);
+  if (side == 9) r->board99 = BoardPicture(9, true);
+  if (side == 10) r->board1010 = BoardPicture(10, true);
+  r->loadBoard = [](int n) { return BoardPicture(n, true); };
   r->endsName.assign(Art().ends.begin(), Art().ends.end());
 
   SpriteObject("Backdrop", nullptr, art::Backdrop(), {7.2f * 3, 12.8f * 2}, {0, 0, 50});
@@ -278,7 +307,7 @@ void BuildGamePlay() {
 
   eng::Object* frame = eng::CreateObject("Board");
   frame->localPosition = {0, 2.4f + 10, 0};
-  eng::Object* back = SpriteObject("BoardBackground", frame, Art().b88, {0, 0}, {0, 0, 1});
+  eng::Object* back = SpriteObject("BoardBackground", frame, r->board88, {0, 0}, {0, 0, 1});
   auto* backSprite = back->GetComponent<eng::Sprite>();
   backSprite->sortingOrder = -1;
 
@@ -343,7 +372,7 @@ void BuildGamePlay() {
 }  // namespace
 
 void StartSoundWork() {
-  preload::Start({{[] { MusicBackground(); }, 1}});
+  preload::StartBeside([] { MusicBackground(); });
 }
 
 void StartPreload() {
@@ -356,13 +385,15 @@ void StartPreload() {
   jobs.push_back({MakePlayPictures, 1.5f});
   jobs.push_back({MakeMenuPictures, 1.5f});
   jobs.push_back({DrawGuidePictures, 1});
-  jobs.push_back({[first] { MakeBoard(first); }, 12});
+  jobs.push_back({eng::text::BakeAtlases, 0.5f});
+  jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 12});
   jobs.push_back({MakeTrayAndEnds, 11});
   jobs.push_back({DrawHudPictures, 19});
   jobs.push_back({DrawPopupPictures, 19});
   jobs.push_back({DrawLeaderBoardPictures, 3});
-  for (TypeOfGame mode : {TypeOfGame::GAME_88, TypeOfGame::GAME_SUDOKU, TypeOfGame::GAME_1010})
-    if (Data::RowOf(mode).matrixN != Data::RowOf(first).matrixN) jobs.push_back({[mode] { MakeBoard(mode); }, 12});
+  // The other boards are drawn for the cache folder (a mode chosen later reads its board there).
+  for (int side : {8, 9, 10})
+    if (side != SideOf(first)) jobs.push_back({[side] { BoardPicture(side, false); }, 12});
   preload::Start(std::move(jobs));
 }
 

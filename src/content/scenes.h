@@ -13,8 +13,8 @@ namespace content {
 
 inline constexpr const char* kFirstScene = "Loading";
 
-// Starts making the game's sounds on the start-up worker thread (see content/preload.h), where
-// there is one; the first use of a sound waits for them.
+// Starts making the game's sounds on a thread of their own, beside the start-up work (see
+// content/preload.h), where there are threads; the first use of a sound waits for them.
 void StartSoundWork();
 // Starts drawing every picture the scenes after the loading screen use (they are kept for the
 // run) while it runs (see content/preload.h), so that no frame of the running game stalls its

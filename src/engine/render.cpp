@@ -339,7 +339,121 @@ void Triangle(const Texture& tex, Vertex v0, Vertex v1, Vertex v2, int W, int H,
   }
 }
 
+// A triangle of a mask list, set up as Triangle sets it up.
+struct MaskTriangle {
+  Vertex v0, v1, v2;
+  float area;
+  int minX, maxX, minY, maxY;
+  bool tl0, tl1, tl2;
+  const Texture* tex;
+};
+
+// std::lround(v) for v in [0, 255]: v - (int)v is exact there.
+inline uint8_t RoundUnit(float v) {
+  const int r = static_cast<int>(v);
+  return static_cast<uint8_t>(r + (v - static_cast<float>(r) >= 0.5f ? 1 : 0));
+}
+
+uint8_t MaskFetch(const Texture& t, int x, int y) {
+  x = std::clamp(x, 0, t.width - 1);
+  y = std::clamp(y, 0, t.height - 1);
+  return t.rgba[static_cast<size_t>(y) * t.width + x];
+}
+
+// One row of one triangle: the pixels Triangle would draw in row y, drawn the same way.
+void MaskRow(const MaskTriangle& m, int y, uint8_t* row) {
+  const Vertex &v0 = m.v0, &v1 = m.v1, &v2 = m.v2;
+  const Texture& tex = *m.tex;
+  const float area = m.area;
+  const float py = y + 0.5f;
+  // Each edge function is monotonic along the row (so is its rounding): the pixels inside make
+  // one run, and the first pixel outside after it ends the row.
+  bool inside = false;
+  for (int x = m.minX; x <= m.maxX; ++x) {
+    const float px = x + 0.5f;
+    const float w0 = Edge(v1, v2, px, py), w1 = Edge(v2, v0, px, py), w2 = Edge(v0, v1, px, py);
+    if (w0 < 0 || w1 < 0 || w2 < 0 || (w0 == 0 && !m.tl0) || (w1 == 0 && !m.tl1) || (w2 == 0 && !m.tl2)) {
+      if (inside) return;
+      continue;
+    }
+    inside = true;
+    const float b0 = w0 / area, b1 = w1 / area, b2 = w2 / area;
+    // SampleTex of a smooth one-channel texture: its colour is white (a / a is exactly 1).
+    const float u = v0.u * b0 + v1.u * b1 + v2.u * b2, v = v0.v * b0 + v1.v * b1 + v2.v * b2;
+    const float fx = u * tex.width - 0.5f, fy = v * tex.height - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    const uint8_t t00 = MaskFetch(tex, x0, y0), t10 = MaskFetch(tex, x0 + 1, y0), t01 = MaskFetch(tex, x0, y0 + 1),
+                  t11 = MaskFetch(tex, x0 + 1, y0 + 1);
+    if ((t00 | t10 | t01 | t11) == 0) continue;  // the mix is 0: nothing drawn
+    const float ax = fx - x0, ay = fy - y0;
+    const float a00 = t00 / 255.f, a10 = t10 / 255.f, a01 = t01 / 255.f, a11 = t11 / 255.f;
+    const float sa = (a00 * (1 - ax) + a10 * ax) * (1 - ay) + (a01 * (1 - ax) + a11 * ax) * ay;
+    if (sa <= 0) continue;
+    const float tr = (v0.r * b0 + v1.r * b1 + v2.r * b2) / 255.f, tg = (v0.g * b0 + v1.g * b1 + v2.g * b2) / 255.f,
+                tb = (v0.b * b0 + v1.b * b1 + v2.b * b2) / 255.f, ta = (v0.a * b0 + v1.a * b1 + v2.a * b2) / 255.f;
+    const float a = sa * ta;
+    if (a <= 0) continue;
+    uint8_t* d = row + static_cast<size_t>(x) * 4;
+    const float da = d[3] / 255.f, oa = a + da * (1 - a);
+    auto blend = [&](float src, uint8_t dst) {
+      const float c = oa > 0 ? (src * a + dst / 255.f * da * (1 - a)) / oa : 0;
+      return RoundUnit(std::clamp(c, 0.f, 1.f) * 255.f);
+    };
+    d[0] = blend(tr, d[0]);
+    d[1] = blend(tg, d[1]);
+    d[2] = blend(tb, d[2]);
+    d[3] = RoundUnit(std::clamp(oa, 0.f, 1.f) * 255.f);
+  }
+}
+
 }  // namespace
+
+void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
+  bool masks = ToByte(list.clear.r) == 0 && ToByte(list.clear.g) == 0 && ToByte(list.clear.b) == 0 &&
+               ToByte(list.clear.a) == 0;
+  for (const DrawBatch& b : list.batches) {
+    const Texture& tex = b.texture ? *b.texture : *WhiteTexture();
+    masks = masks && tex.channels == 1 && tex.smooth && !(tex.width == 1 && tex.height == 1);
+  }
+  if (!masks) {
+    Rasterize(list, rgba);
+    return;
+  }
+  const int W = std::max(1, list.width), H = std::max(1, list.height);
+  rgba.assign(static_cast<size_t>(W) * H * 4, 0);
+  std::vector<MaskTriangle> tris;
+  for (const DrawBatch& b : list.batches) {
+    const Texture& tex = *b.texture;
+    for (uint32_t i = b.first; i + 2 < b.first + b.count && i + 2 < list.vertices.size(); i += 3) {
+      MaskTriangle m{list.vertices[i], list.vertices[i + 1], list.vertices[i + 2], 0, 0, 0, 0, 0, false, false, false, &tex};
+      m.area = Edge(m.v0, m.v1, m.v2.x, m.v2.y);
+      if (m.area == 0) continue;
+      if (m.area < 0) {
+        std::swap(m.v1, m.v2);
+        m.area = -m.area;
+      }
+      m.minX = std::max(0, static_cast<int>(std::floor(std::min({m.v0.x, m.v1.x, m.v2.x}))));
+      m.maxX = std::min(W - 1, static_cast<int>(std::ceil(std::max({m.v0.x, m.v1.x, m.v2.x}))));
+      m.minY = std::max(0, static_cast<int>(std::floor(std::min({m.v0.y, m.v1.y, m.v2.y}))));
+      m.maxY = std::min(H - 1, static_cast<int>(std::ceil(std::max({m.v0.y, m.v1.y, m.v2.y}))));
+      if (m.minX > m.maxX || m.minY > m.maxY) continue;
+      m.tl0 = TopLeft(m.v1, m.v2);
+      m.tl1 = TopLeft(m.v2, m.v0);
+      m.tl2 = TopLeft(m.v0, m.v1);
+      tris.push_back(m);
+    }
+  }
+  // Row by row: a pixel meets the triangles in the list's order, as in Rasterize, while its row
+  // stays in the cache for all of them.
+  std::vector<const MaskTriangle*> crossing;
+  for (int y = 0; y < H; ++y) {
+    crossing.clear();
+    for (const MaskTriangle& m : tris)
+      if (m.minY <= y && y <= m.maxY) crossing.push_back(&m);
+    uint8_t* row = &rgba[static_cast<size_t>(y) * W * 4];
+    for (const MaskTriangle* m : crossing) MaskRow(*m, y, row);
+  }
+}
 
 void Rasterize(const DrawList& list, std::vector<uint8_t>& rgba) {
   const int W = std::max(1, list.width), H = std::max(1, list.height);

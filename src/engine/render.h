@@ -64,5 +64,10 @@ struct DrawList {
 
 // Draws a draw list into an RGBA8 buffer of its size (software, deterministic).
 void Rasterize(const DrawList& list, std::vector<uint8_t>& rgba);
+// The same pixels as Rasterize, made faster for a list of masks (text): every texture of one
+// channel and smooth, over a transparent clear. The buffer is finished one row at a time, each
+// row taking every triangle that crosses it in the list's order, with the one-channel sampling
+// and the blend done as Rasterize does them to the bit. Any other list is handed to Rasterize.
+void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba);
 
 }  // namespace eng

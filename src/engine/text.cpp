@@ -47,9 +47,9 @@ FontState& Font() {
 }
 
 // Bands keep a handful of atlases and draw each size from one at least as large.
+constexpr int kBands[] = {16, 24, 32, 48, 64, 96, 128};
 int BandFor(float px) {
-  static const int bands[] = {16, 24, 32, 48, 64, 96, 128};
-  for (int b : bands)
+  for (int b : kBands)
     if (px <= b) return b;
   return 128;
 }
@@ -153,6 +153,10 @@ float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQu
     x += g.xadvance * k;
   }
   return x;
+}
+
+void BakeAtlases() {
+  for (int b : kBands) AtlasFor(static_cast<float>(b));
 }
 
 float MeasureLine(const std::string& utf8, float pixelHeight) {

@@ -25,6 +25,9 @@ bool HasFont();
 uint64_t FontKey();
 // Lays out one line of UTF-8 text at a pixel height; returns its advance width in pixels.
 float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQuad>& out);
+// Bakes the atlas of every size band now (each is otherwise baked when text of its size is
+// first laid out): the start-up work calls it so that no frame of play waits for one.
+void BakeAtlases();
 // Width in pixels of a line at a pixel height.
 float MeasureLine(const std::string& utf8, float pixelHeight);
 // Appends text to a draw list: lines split at '\n', aligned about x, centred vertically on y.

@@ -174,6 +174,10 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* why
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error) {
+  return WriteFileAtomic(path, {std::string_view(data)}, error);
+}
+
+bool WriteFileAtomic(const std::string& path, std::initializer_list<std::string_view> pieces, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -206,14 +210,21 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
 
-  size_t limit = data.size();
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  size_t limit = size;
   bool simulatedFailure = false;
   if (g_failAfter) {
     limit = std::min(limit, *g_failAfter);
     simulatedFailure = true;
     g_failAfter.reset();
   }
-  if (!WriteAll(fd, data.data(), limit)) return abandon("cannot write " + path + ": " + ErrnoText());
+  size_t left = limit;
+  for (std::string_view piece : pieces) {
+    const size_t n = std::min(left, piece.size());
+    if (!WriteAll(fd, piece.data(), n)) return abandon("cannot write " + path + ": " + ErrnoText());
+    left -= n;
+  }
   if (simulatedFailure)
     return abandon("cannot write " + path + ": write interrupted after " + std::to_string(limit) + " bytes (test)");
   if (::fsync(fd) != 0) return abandon("cannot sync " + path + " to disk: " + ErrnoText());

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace plat::files {
 
@@ -39,6 +41,9 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* why
 // and *error (when error is not null) says what failed, naming the path. After a success the
 // platform's dataWritten callback runs, if one is installed.
 bool WriteFileAtomic(const std::string& path, const std::string& data, std::string* error);
+// The same with the file's bytes given in pieces, written one after another: a large buffer is
+// written where it lies instead of being copied behind a header first.
+bool WriteFileAtomic(const std::string& path, std::initializer_list<std::string_view> pieces, std::string* error);
 
 // Removes the temporary files of WriteFileAtomic(path) that a crash or a kill during the write
 // left behind: regular files named "." + name + ".tmp-" and six letters or digits, beside path

@@ -57,9 +57,9 @@ void Manager::Start() {
 
   if (sprBGBoardGame && MyResources::instance) {
     if (Data::Is1010())
-      sprBGBoardGame->picture = MyResources::instance->board1010;
+      sprBGBoardGame->picture = MyResources::instance->Board(10);
     else if (Data::IsSudoku())
-      sprBGBoardGame->picture = MyResources::instance->board99;
+      sprBGBoardGame->picture = MyResources::instance->Board(9);
   }
 
   if (Data::IsRotate()) {

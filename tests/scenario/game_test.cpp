@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "board/pools.h"
+#include "content/art.h"
+#include "services/my_resources.h"
 #include "play/game_data.h"
 #include "screens/game_play_ui.h"
 #include "support/scenario.h"
@@ -287,6 +289,48 @@ TEST(StillScreen, AStillGameIsNotDrawnAgainUntilSomethingMoves) {
   game.Frames(3);
   EXPECT_GT(game.host->presents, before);
   game.Stop();
+}
+
+// Where the cache folder outlives the run, a game holds only the board of its own size; the
+// others, drawn by the start-up work into the folder, come back from there pixel for pixel as
+// drawn, and the next start shows them from there too. Without such a folder they are the same.
+TEST_F(GameTest, OnlyTheBoardOfTheGamesSizeIsHeldAndTheOthersComeBackFromTheCache) {
+  struct Board {
+    int side;
+    float spacing;
+  };
+  const Board boards[] = {{8, 0.83f}, {9, 0.73f}, {10, 0.66f}};
+  for (bool outlives : {true, false}) {
+    Game g;
+    g.cacheOutlivesRun = outlives;
+    ASSERT_TRUE(g.Start(8));
+    MyResources* r = MyResources::instance.get();
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->board88, nullptr);
+    EXPECT_EQ(Manager::instance->sprBGBoardGame->picture, r->board88);
+    // The scene is given only its own board; the others it asks for.
+    EXPECT_EQ(r->board99, nullptr);
+    EXPECT_EQ(r->board1010, nullptr);
+    for (const Board& b : boards) {
+      const eng::TexturePtr shown = r->Board(b.side);
+      const eng::TexturePtr drawn = content::art::Board(b.side, b.spacing, 0.2f, 128);
+      ASSERT_NE(shown, nullptr) << b.side;
+      EXPECT_EQ(shown->width, drawn->width) << b.side;
+      EXPECT_TRUE(shown->rgba == drawn->rgba) << "board " << b.side << " differs from one drawn anew";
+      EXPECT_EQ(plat::files::FileExists(g.dir + "/cache/board" + std::to_string(b.side) + ".picture"), outlives);
+    }
+    g.Stop();
+    if (!outlives) continue;
+    // The next start in Block Sudoku shows the 9x9 board kept by the first.
+    Game next(g.dir);
+    next.cacheOutlivesRun = true;
+    ASSERT_TRUE(next.Start(13));
+    const eng::TexturePtr shown = Manager::instance->sprBGBoardGame->picture;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->rgba == content::art::Board(9, 0.73f, 0.2f, 128)->rgba);
+    EXPECT_EQ(shown, MyResources::instance->board99);
+    EXPECT_EQ(MyResources::instance->board1010, nullptr);
+  }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ class Game {
     s.preferences = prefs.get();
     s.dataDir = dir;
     s.cacheDir = dir + "/cache";
+    s.cacheOutlivesRun = cacheOutlivesRun;
     s.resourceDir = PLORVANE_RES_DIR;
     // The advert back end's mode (PLORVANE_ADS): none unless a test asks for adverts.
     setenv("PLORVANE_ADS", adverts.c_str(), 1);
@@ -193,6 +194,8 @@ class Game {
   // The advert back end of the run: none (no advert ever loads), house or flaky.
   std::string adverts = "none";
   uint32_t advertSeed = 1;
+  // Whether the cache folder lasts from one start to the next (as the desktop's does).
+  bool cacheOutlivesRun = false;
   // The screen's covered edges (a notched phone), applied when the game boots.
   plat::Host::Insets insets;
   std::unique_ptr<plat::FilePreferences> prefs;

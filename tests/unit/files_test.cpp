@@ -104,6 +104,43 @@ TEST_F(FilesTest, InterruptedWriteKeepsTheOldFileAndTheNextWriteWorks) {
   EXPECT_EQ(ReadRaw(path), "new contents!");
 }
 
+TEST_F(FilesTest, PiecesAreWrittenOneAfterAnother) {
+  const std::string binary("\0\xff\n", 3), big(70000, 'p');
+  struct Case {
+    std::initializer_list<std::string_view> pieces;
+    std::string whole;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"", ""}, ""},
+      {{"head\n", binary, big}, "head\n" + binary + big},
+      {{big, "", "tail"}, big + "tail"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/f.bin";
+    std::string error;
+    ASSERT_TRUE(files::WriteFileAtomic(path, c.pieces, &error)) << error;
+    EXPECT_EQ(ReadRaw(path), c.whole);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"f.bin"});
+  }
+}
+
+TEST_F(FilesTest, AWriteInPiecesCutAnywhereKeepsTheOldFile) {
+  const std::string path = dir + "/f.txt";
+  WriteRaw(path, "the old contents");
+  // Cuts inside the first piece, at the boundary, inside the second, and past the end.
+  for (size_t cut : {size_t(0), size_t(2), size_t(4), size_t(6), size_t(50)}) {
+    files::testing::FailNextWriteAfter(cut);
+    std::string error;
+    EXPECT_FALSE(files::WriteFileAtomic(path, {"head", "body"}, &error)) << "cut " << cut;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(ReadRaw(path), "the old contents");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"f.txt"}) << "the temporary file was left behind";
+  }
+  ASSERT_TRUE(files::WriteFileAtomic(path, {"head", "body"}, nullptr));
+  EXPECT_EQ(ReadRaw(path), "headbody");
+}
+
 TEST_F(FilesTest, InterruptedFirstWriteLeavesNoFile) {
   const std::string path = dir + "/f.txt";
   files::testing::FailNextWriteAfter(2);

@@ -77,6 +77,48 @@ TEST(PreloadTest, AStopLeavesTheJobsNotBegunAndAWaitForMoreThanIsLeftEnds) {
   EXPECT_EQ(runs, 11);
 }
 
+// The job beside the work runs at the same time as it: a job of the work waits for the job
+// beside to have begun, and the job beside for the work's first job to have ended. Start does
+// not wait for the job beside; Finish does, and so does Stop.
+TEST(PreloadTest, AJobBesideTheWorkRunsWithItAndFinishOrStopWaitsForIt) {
+  for (bool stop : {false, true}) {
+    std::atomic<bool> besideBegan{false}, firstEnded{false}, besideEnded{false}, release{false};
+    auto until = [](const std::atomic<bool>& flag) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!flag && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return flag.load();
+    };
+    bool besideSawTheWork = false, workSawBeside = false;
+    content::preload::StartBeside([&] {
+      besideBegan = true;
+      besideSawTheWork = until(firstEnded);
+      until(release);
+      besideEnded = true;
+    });
+    content::preload::Start({{[&] {
+                                workSawBeside = until(besideBegan);
+                                firstEnded = true;
+                              },
+                              1},
+                             {[] {}, 1}});
+    content::preload::WaitFor(1.f);
+    EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+    EXPECT_FALSE(besideEnded) << "the work's end does not wait for the job beside";
+    std::thread releaser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      release = true;
+    });
+    if (stop)
+      content::preload::Stop();
+    else
+      content::preload::Finish();
+    EXPECT_TRUE(besideEnded) << (stop ? "Stop" : "Finish") << " returned before the job beside ended";
+    releaser.join();
+    EXPECT_TRUE(besideSawTheWork);
+    EXPECT_TRUE(workSawBeside);
+  }
+}
+
 class KeptTest : public ::testing::Test {
  protected:
   void SetUp() override {

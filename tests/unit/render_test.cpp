@@ -1,6 +1,11 @@
 // The draw list from the scene and the software rasterizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
@@ -183,6 +188,93 @@ TEST(OneChannelTexture, DrawsAsItsWhiteRgbaTwin) {
       eng::Rasterize(list, *out);
     }
     EXPECT_EQ(a, b) << "smooth " << smooth;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A list of masks drawn in rows gives Rasterize's pixels to the bit: text of every band and of
+// sizes between bands, several lines, turned, tinted translucent, an outline of sixteen copies
+// at fractional offsets under the text, and glyphs of one line overlapping one another.
+TEST_F(RenderTest, MasksDrawnInRowsGiveTheSamePixelsAsRasterize) {
+  std::string ttf;
+  ASSERT_TRUE(plat::files::ReadFile(std::string(PLORVANE_RES_DIR) + "/Fonts/DejaVuSans-Bold.ttf", ttf));
+  ASSERT_TRUE(eng::text::LoadFont(std::vector<uint8_t>(ttf.begin(), ttf.end())));
+  struct Case {
+    std::string text;
+    float px, angle;
+    eng::Color tint;
+    bool outline;
+  };
+  const eng::Color dark(0.22f, 0.11f, 0.04f, 1), gold = eng::Color::Bytes(255, 211, 107);
+  const Case cases[] = {
+      {"No More Moves!", 96, 0, gold, true},
+      {"NEW BEST!", 128, 0, eng::Color::Bytes(255, 226, 122), true},
+      {"Day", 34, 0, eng::Color::Bytes(74, 36, 12), true},
+      {"+1,250", 72, 0, eng::Color::Bytes(255, 241, 184), true},
+      {"7", 30.24f, 0, eng::Color::Bytes(255, 248, 232), true},
+      {"two\nlines \xE2\x98\x85", 23, 0, eng::Color(1, 1, 1, 0.5f), false},
+      {"Turned Wj", 48, 17.5f, eng::Color(0.2f, 0.8f, 0.4f, 0.8f), true},
+      {"ffiWAVATo", 15, -90, gold, false},
+  };
+  for (const Case& c : cases) {
+    const float outline = std::max(2.f, c.px * 0.06f);
+    const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(c.text, c.px) + 4 * outline + 4));
+    const int h = static_cast<int>(std::ceil(c.px * 2.6f + 4 * outline));
+    eng::DrawList list;
+    list.Clear(w, h, eng::Color(0, 0, 0, 0));
+    if (c.outline)
+      for (int k = 0; k < 16; ++k) {
+        const float a = 6.2831853f * k / 16;
+        eng::text::Draw(list, c.text, w / 2.f + std::cos(a) * outline, h / 2.f + std::sin(a) * outline, c.px,
+                        eng::Align::Center, dark, c.angle);
+      }
+    eng::text::Draw(list, c.text, w / 2.f, h / 2.f, c.px, eng::Align::Center, c.tint, c.angle);
+    ASSERT_FALSE(list.batches.empty()) << c.text;
+    std::vector<uint8_t> reference, rows = {1, 2, 3};
+    eng::Rasterize(list, reference);
+    eng::RasterizeMasks(list, rows);
+    ASSERT_EQ(rows.size(), reference.size()) << c.text;
+    size_t differ = 0, lit = 0;
+    for (size_t i = 0; i < reference.size(); ++i) {
+      differ += rows[i] != reference[i];
+      lit += i % 4 == 3 && reference[i] != 0;
+    }
+    EXPECT_EQ(differ, 0u) << c.text << " at " << c.px << " px";
+    EXPECT_GT(lit, 100u) << c.text << ": the case draws something";
+  }
+}
+
+// What is not a list of masks (a picture of four channels, a plain quad, a clear that is not
+// transparent, a mask that is not smooth) is drawn by Rasterize itself.
+TEST_F(RenderTest, ListsThatAreNotMasksAreDrawnAsRasterizeDrawsThem) {
+  auto mask = eng::MakeAlphaTexture(9, 6, "mask");
+  auto rgba = eng::MakeTexture(9, 6, "rgba");
+  for (size_t k = 0; k < mask->rgba.size(); ++k) mask->rgba[k] = static_cast<uint8_t>(k * 53 % 256);
+  for (size_t k = 0; k < rgba->rgba.size(); ++k) rgba->rgba[k] = static_cast<uint8_t>(k * 29 % 256);
+  auto sharp = eng::MakeAlphaTexture(9, 6, "sharp");
+  sharp->rgba = mask->rgba;
+  sharp->smooth = false;
+  struct Case {
+    eng::TexturePtr tex;
+    eng::Color clear;
+  };
+  const eng::Color clear(0, 0, 0, 0);
+  const Case cases[] = {{rgba, clear}, {nullptr, clear}, {mask, eng::Color::Bytes(30, 60, 90)}, {sharp, clear},
+                        {mask, clear}};
+  for (const Case& c : cases) {
+    eng::DrawList list;
+    list.Clear(40, 30, c.clear);
+    const eng::Vec2 p[4] = {{2.3f, 3.1f}, {37.2f, 5.7f}, {33.5f, 28.f}, {1.2f, 26.6f}};
+    const eng::Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    list.Quad(mask, p, uv, eng::Color::Bytes(250, 120, 40, 200));
+    list.Quad(c.tex, p, uv, eng::Color::Bytes(20, 220, 140, 160));
+    std::vector<uint8_t> a, b;
+    eng::Rasterize(list, a);
+    eng::RasterizeMasks(list, b);
+    EXPECT_EQ(a, b) << (c.tex ? c.tex->name : "plain");
   }
 }
 
