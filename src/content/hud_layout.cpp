@@ -157,22 +157,29 @@ HudObjects BuildHud(eng::Object* parent) {
   return out;
 }
 
-void DrawHudPictures() {
-  hud_art::Plaque(200, 84);
-  hud_art::Bar();
-  hud_art::CornerDeco(96);
+std::vector<std::function<void()>> HudPictureParts() {
+  std::vector<std::function<void()>> parts = {
+      [] {
+        hud_art::Plaque(200, 84);
+        hud_art::Bar();
+        hud_art::CornerDeco(96);
+      }};
   for (Icon icon : {Icon::Gear, Icon::SoundOn, Icon::SoundOff, Icon::Replay, Icon::Rank, Icon::Home})
-    hud_art::Button(icon, Face::Honey, 160);
-  hud_art::PanelFrame(496, 688);
-  art::TextPicture("GAME OVER", 96, 0xffd36b);
-  hud_art::Cup(256);
-  SheenFrames();
-  for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share}) hud_art::Button(icon, Face::Teal, 192);
-  hud_art::Button(Icon::Replay, Face::Honey, 192);
-  hud_art::Glow(192);
-  hud_art::Spark(64);
-  hud_art::Plaque(220, 52);
-  art::TextPicture("NEW BEST!", 96, 0xffe27a);
+    parts.push_back([icon] { hud_art::Button(icon, Face::Honey, 160); });
+  parts.push_back([] { hud_art::PanelFrame(496, 688); });
+  parts.push_back([] { art::TextPicture("GAME OVER", 96, 0xffd36b); });
+  parts.push_back([] { hud_art::Cup(256); });
+  parts.push_back([] { SheenFrames(); });
+  for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share})
+    parts.push_back([icon] { hud_art::Button(icon, Face::Teal, 192); });
+  parts.push_back([] {
+    hud_art::Button(Icon::Replay, Face::Honey, 192);
+    hud_art::Glow(192);
+    hud_art::Spark(64);
+    hud_art::Plaque(220, 52);
+  });
+  parts.push_back([] { art::TextPicture("NEW BEST!", 96, 0xffe27a); });
+  return parts;
 }
 
 GameOver* BuildGameOver(eng::Object* parent, int sortOrder) {

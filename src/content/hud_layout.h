@@ -2,6 +2,7 @@
 // game-over panel, and the panel's fireworks.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/object.h"
@@ -34,9 +35,9 @@ HudObjects BuildHud(eng::Object* parent);
 // Creates the game-over panel on its own canvas (drawn at sortOrder) under parent, closed,
 // with its buttons bound; returns its component.
 GameOver* BuildGameOver(eng::Object* parent, int sortOrder);
-// Draws the pictures of the heads-up bar and the game-over panel (each kept for the run), so
-// that building them later draws nothing.
-void DrawHudPictures();
+// The drawing of the pictures of the heads-up bar and the game-over panel (each kept for the
+// run), a picture or a few each, so that building them later draws nothing.
+std::vector<std::function<void()>> HudPictureParts();
 
 // Three bursts of sparks, played once each time the object is shown (unscaled time).
 class FireworkShow : public eng::Behaviour {

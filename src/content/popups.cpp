@@ -109,18 +109,22 @@ const ScorePictures& ScorePics() {
 }
 }  // namespace
 
-void DrawPopupPictures() {
-  ScorePics();
-  sa::WoodPlank(600, 690);
-  sa::WoodPlank(600, 600);
-  sa::Glow(256);
-  sa::Track(480, 44);
-  sa::HoneyPill(466, 30);
-  sa::HoneyPill(460, 100);
-  sa::TealPill(300, 70);
-  hud_art::RateStar(64);
-  sa::HoneyPill(420, 96);
-  sa::TealPill(420, 76);
+std::vector<std::function<void()>> PopupPictureParts() {
+  return {[] { ScorePics(); },
+          [] { sa::WoodPlank(600, 690); },
+          [] { sa::WoodPlank(600, 600); },
+          [] { sa::Glow(256); },
+          [] {
+            sa::Track(480, 44);
+            sa::HoneyPill(466, 30);
+            sa::HoneyPill(460, 100);
+          },
+          [] {
+            sa::TealPill(300, 70);
+            hud_art::RateStar(64);
+            sa::HoneyPill(420, 96);
+            sa::TealPill(420, 76);
+          }};
 }
 
 ScoreAndEffect* BuildScoreAndEffect() {

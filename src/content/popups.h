@@ -2,6 +2,9 @@
 // share object.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/object.h"
 
 class SaveMe;
@@ -25,9 +28,9 @@ PlayScreens BuildPlayScreens(int sortOrder = 5);
 SaveMe* BuildSaveMe(eng::Object* canvas);
 // Builds the rate prompt under canvas.
 Rate* BuildRate(eng::Object* canvas);
-// Draws the pictures of the continue offer, the rate prompt and the score pop-ups (each kept
-// for the run), so that building them later draws nothing.
-void DrawPopupPictures();
+// The drawing of the pictures of the continue offer, the rate prompt and the score pop-ups
+// (each kept for the run), a picture or a few each, so that building them later draws nothing.
+std::vector<std::function<void()>> PopupPictureParts();
 // Builds the two score pop-ups and their pictures.
 ScoreAndEffect* BuildScoreAndEffect();
 // The run-wide share object (with its on-screen notice), made on first call.

@@ -387,9 +387,17 @@ void StartPreload() {
   jobs.push_back({DrawGuidePictures, 1});
   jobs.push_back({eng::text::BakeAtlases, 0.5f});
   jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 12});
-  jobs.push_back({MakeTrayAndEnds, 11});
-  jobs.push_back({DrawHudPictures, 19});
-  jobs.push_back({DrawPopupPictures, 19});
+  // Lists of pictures go as a job each (or a few small ones together): where the work runs in
+  // the frames (the browser), no frame then holds a whole list.
+  auto parts = [&jobs](std::vector<std::function<void()>> list, float weight) {
+    for (auto& part : list) jobs.push_back({std::move(part), weight / static_cast<float>(list.size())});
+  };
+  // The end texts first (each kept by TextPicture), then the panels with them.
+  parts({[] { art::TextPicture("No More Moves!", 96, 0xffd36b); }, [] { art::TextPicture("Time Up!", 96, 0xffd36b); },
+         [] { art::TextPicture("Bomb Exploded!", 96, 0xff8a5c); }, MakeTrayAndEnds},
+        11);
+  parts(HudPictureParts(), 19);
+  parts(PopupPictureParts(), 19);
   jobs.push_back({DrawLeaderBoardPictures, 3});
   // The other boards are drawn for the cache folder (a mode chosen later reads its board there).
   for (int side : {8, 9, 10})
