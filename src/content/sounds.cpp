@@ -3,6 +3,7 @@
 #include "content/kept.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
@@ -24,22 +26,73 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // A stereo buffer being written. A looping buffer wraps writes past its end to its start, so
 // a note ringing over the seam is heard at the start of the next turn and the loop has no cut.
+// A part of a buffer (Part) writes into the same frames but changes only those from lo to hi.
 struct Buf {
-  std::vector<float> l, r;
+  float* l = nullptr;
+  float* r = nullptr;
   bool wrap = false;
+  size_t lo = 0, hi = 0;
   explicit Buf(float seconds, bool loops = false)
-      : l(static_cast<size_t>(seconds * kRate + 0.5f)), r(l.size()), wrap(loops) {}
-  size_t Size() const { return l.size(); }
+      : ownL_(static_cast<size_t>(seconds * kRate + 0.5f)), ownR_(ownL_.size()) {
+    l = ownL_.data();
+    r = ownR_.data();
+    wrap = loops;
+    size_ = hi = ownL_.size();
+  }
+  Buf(const Buf&) = delete;
+  Buf& operator=(const Buf&) = delete;
+  static Buf Part(const Buf& of, size_t from, size_t to) { return Buf(of, from, to); }
+  size_t Size() const { return size_; }
+  bool Mine(size_t i) const { return i >= lo && i < hi; }
+  // Whether count frames written from first on (wrapping as Add does) change any of this part's.
+  bool Touches(size_t first, size_t count) const {
+    if (lo == 0 && hi == size_) return true;
+    if (!wrap) return first < hi && first + count > lo;
+    if (count >= size_) return true;
+    const size_t a = first % size_;
+    return (a < hi && a + count > lo) || (a < hi + size_ && a + count > lo + size_);
+  }
   // Adds v at frame i, placed by pan (-1 left, 0 both, 1 right).
   void Add(size_t i, float v, float pan) {
-    if (i >= l.size()) {
+    if (i >= size_) {
       if (!wrap) return;
-      i %= l.size();
+      i %= size_;
     }
+    if (!Mine(i)) return;
     l[i] += v * std::min(1.f, 1.f - pan);
     r[i] += v * std::min(1.f, 1.f + pan);
   }
+
+ private:
+  Buf(const Buf& of, size_t from, size_t to)
+      : l(of.l), r(of.r), wrap(of.wrap), lo(from), hi(std::min(to, of.size_)), size_(of.size_) {}
+  std::vector<float> ownL_, ownR_;
+  size_t size_ = 0;
 };
+
+// Runs compose (a list of notes written into a buffer) over the whole buffer. Where there are
+// threads, the buffer is cut into parts made side by side: each part runs every note that
+// reaches it and writes only its own frames, so every frame gets the same sums in the same
+// order as in one pass, to the bit.
+void Compose(Buf& b, const std::function<void(Buf&)>& compose, int parts) {
+#if defined(__EMSCRIPTEN__)
+  parts = 1;  // the browser build is single-threaded
+#endif
+  if (parts <= 1 || b.Size() == 0) {
+    compose(b);
+    return;
+  }
+  std::vector<std::thread> threads;
+  for (int k = 0; k < parts; ++k) {
+    const size_t from = b.Size() * static_cast<size_t>(k) / static_cast<size_t>(parts);
+    const size_t to = b.Size() * static_cast<size_t>(k + 1) / static_cast<size_t>(parts);
+    threads.emplace_back([&b, &compose, from, to] {
+      Buf part = Buf::Part(b, from, to);
+      compose(part);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+}
 
 size_t At(float seconds) { return static_cast<size_t>(std::max(0.f, seconds) * kRate + 0.5f); }
 
@@ -87,7 +140,7 @@ void AddTone(Buf& b, float start, const Tone& n) {
   const size_t first = At(start);
   const size_t count = At(n.dur);
   const size_t size = b.Size();
-  if (size == 0 || (!b.wrap && first >= size)) return;
+  if (size == 0 || (!b.wrap && first >= size) || !b.Touches(first, count)) return;
   const float gl = std::min(1.f, 1.f - n.pan), gr = std::min(1.f, 1.f + n.pan);
   const size_t attackEnd = At(n.attack);
   const size_t releaseFrom = count - std::min(count, At(std::min(0.008f, n.dur * 0.25f)));
@@ -169,8 +222,10 @@ void AddTone(Buf& b, float start, const Tone& n) {
       const size_t k = k0 + j;
       float out = static_cast<float>(acc[j]);
       if (k < attackEnd || k >= releaseFrom) out *= Ramps(static_cast<float>(k) / kRate, n.dur, n.attack);
-      b.l[i] += out * gl;
-      b.r[i] += out * gr;
+      if (b.Mine(i)) {
+        b.l[i] += out * gl;
+        b.r[i] += out * gr;
+      }
       if (++i == size) {
         if (!b.wrap) return;
         i = 0;
@@ -195,6 +250,7 @@ void AddHiss(Buf& b, float start, const Hiss& h) {
   Noise noise(h.seed);
   const size_t first = At(start);
   const size_t count = At(h.dur);
+  if (!b.Touches(first, count)) return;
   float low = 0, band = 0, f = 0;
   const double decay = h.tau > 0 ? std::exp(-1.0 / (static_cast<double>(h.tau) * kRate)) : 1.0;
   double fall = 1;
@@ -639,69 +695,92 @@ struct Note {
   double midi;
 };
 
-eng::ClipPtr Background() {
+eng::ClipPtr Background(int parts) {
   constexpr float kBeat = 0.6f;  // 100 beats a minute
-  Buf b(32 * kBeat, true);
-  // C  Am  F  G  C  Am  Dm  G, one chord a bar.
-  const double roots[8] = {48, 45, 41, 43, 48, 45, 50, 43};
-  const bool minor[8] = {false, true, false, false, false, true, true, false};
-  for (int bar = 0; bar < 8; ++bar) {
-    const float t0 = static_cast<float>(bar) * 4 * kBeat;
-    const double r = roots[bar];
-    const double third = r + (minor[bar] ? 3 : 4);
-    for (double n : {r + 12, third + 12, r + 19})
-      AddTone(b, t0, Pad(Midi(n), 0.09f, 4 * kBeat + 0.3f, n == r + 12 ? -0.3f : 0.3f));
-    AddTone(b, t0, Mallet(Midi(r - 12), 0.45f, 2 * kBeat, 0));
-    AddTone(b, t0 + 2 * kBeat, Mallet(Midi(r - 12 + 7), 0.35f, 2 * kBeat, 0));
-    for (int k = 0; k < 4; ++k) Shaker(b, t0 + (static_cast<float>(k) + 0.5f) * kBeat, 0.05f, 200u + static_cast<uint32_t>(bar * 4 + k));
-  }
-  const Note melody[] = {
-      // bar 1 (C)
-      {0, 1, 76}, {1, 1, 79}, {2, 0.5f, 81}, {2.5f, 0.5f, 79}, {3, 1, 76},
-      // bar 2 (Am)
-      {4, 1, 72}, {5, 0.5f, 74}, {5.5f, 0.5f, 76}, {6, 2, 69},
-      // bar 3 (F)
-      {8, 0.5f, 69}, {8.5f, 0.5f, 72}, {9, 1, 74}, {10, 1, 72}, {11, 1, 69},
-      // bar 4 (G)
-      {12, 1, 67}, {13, 1, 71}, {14, 2, 74},
-      // bar 5 (C)
-      {16, 0.5f, 76}, {16.5f, 0.5f, 79}, {17, 1, 84}, {18, 1, 79}, {19, 1, 76},
-      // bar 6 (Am)
-      {20, 1, 81}, {21, 0.5f, 79}, {21.5f, 0.5f, 76}, {22, 2, 72},
-      // bar 7 (Dm)
-      {24, 1, 74}, {25, 1, 77}, {26, 1, 81}, {27, 1, 77},
-      // bar 8 (G), leading back to the first note
-      {28, 1, 79}, {29, 1, 74}, {30, 1, 71}, {31, 1, 67},
-  };
-  for (const Note& n : melody) AddTone(b, n.beat * kBeat, Mallet(Midi(n.midi), 0.5f, n.length * kBeat + 0.25f, 0.15f));
-  return Finish("music_background", b, kMusicPeak);
+  Buf song(32 * kBeat, true);
+  // The longest clips: made in parts side by side.
+  Compose(song, [&](Buf& b) {
+    // C  Am  F  G  C  Am  Dm  G, one chord a bar.
+    const double roots[8] = {48, 45, 41, 43, 48, 45, 50, 43};
+    const bool minor[8] = {false, true, false, false, false, true, true, false};
+    for (int bar = 0; bar < 8; ++bar) {
+      const float t0 = static_cast<float>(bar) * 4 * kBeat;
+      const double r = roots[bar];
+      const double third = r + (minor[bar] ? 3 : 4);
+      for (double n : {r + 12, third + 12, r + 19})
+        AddTone(b, t0, Pad(Midi(n), 0.09f, 4 * kBeat + 0.3f, n == r + 12 ? -0.3f : 0.3f));
+      AddTone(b, t0, Mallet(Midi(r - 12), 0.45f, 2 * kBeat, 0));
+      AddTone(b, t0 + 2 * kBeat, Mallet(Midi(r - 12 + 7), 0.35f, 2 * kBeat, 0));
+      for (int k = 0; k < 4; ++k) Shaker(b, t0 + (static_cast<float>(k) + 0.5f) * kBeat, 0.05f, 200u + static_cast<uint32_t>(bar * 4 + k));
+    }
+    const Note melody[] = {
+        // bar 1 (C)
+        {0, 1, 76}, {1, 1, 79}, {2, 0.5f, 81}, {2.5f, 0.5f, 79}, {3, 1, 76},
+        // bar 2 (Am)
+        {4, 1, 72}, {5, 0.5f, 74}, {5.5f, 0.5f, 76}, {6, 2, 69},
+        // bar 3 (F)
+        {8, 0.5f, 69}, {8.5f, 0.5f, 72}, {9, 1, 74}, {10, 1, 72}, {11, 1, 69},
+        // bar 4 (G)
+        {12, 1, 67}, {13, 1, 71}, {14, 2, 74},
+        // bar 5 (C)
+        {16, 0.5f, 76}, {16.5f, 0.5f, 79}, {17, 1, 84}, {18, 1, 79}, {19, 1, 76},
+        // bar 6 (Am)
+        {20, 1, 81}, {21, 0.5f, 79}, {21.5f, 0.5f, 76}, {22, 2, 72},
+        // bar 7 (Dm)
+        {24, 1, 74}, {25, 1, 77}, {26, 1, 81}, {27, 1, 77},
+        // bar 8 (G), leading back to the first note
+        {28, 1, 79}, {29, 1, 74}, {30, 1, 71}, {31, 1, 67},
+    };
+    for (const Note& n : melody) AddTone(b, n.beat * kBeat, Mallet(Midi(n.midi), 0.5f, n.length * kBeat + 0.25f, 0.15f));
+  }, parts);
+  return Finish("music_background", song, kMusicPeak);
 }
 
-eng::ClipPtr SaveTune() {
+eng::ClipPtr SaveTune(int parts) {
   constexpr float kBeat = 0.5f;  // 120 beats a minute
-  Buf b(16 * kBeat, true);
-  // Am  F  G  E: a pulsing bass, rising arpeggios and a clock-like tick on every beat.
-  const double roots[4] = {45, 41, 43, 40};
-  const int thirds[4] = {3, 4, 4, 4};
-  for (int bar = 0; bar < 4; ++bar) {
-    const float t0 = static_cast<float>(bar) * 4 * kBeat;
-    const double r = roots[bar];
-    for (int e = 0; e < 8; ++e) AddTone(b, t0 + static_cast<float>(e) * kBeat / 2, Mallet(Midi(r - 12), e % 2 ? 0.3f : 0.45f, kBeat / 2, 0));
-    const double arp[4] = {r + 24, r + 24 + thirds[bar], r + 31, r + 24 + thirds[bar]};
-    for (int e = 0; e < 8; ++e)
-      AddTone(b, t0 + static_cast<float>(e) * kBeat / 2, Mallet(Midi(arp[e % 4]), 0.28f, kBeat / 2 + 0.1f, e % 2 ? 0.35f : -0.35f));
-    for (double n : {r + 12, r + 12 + thirds[bar]}) AddTone(b, t0, Pad(Midi(n), 0.08f, 4 * kBeat + 0.2f, 0));
-    for (int k = 0; k < 4; ++k) {
-      Tone tick;
-      tick.freq = k == 0 ? 2400 : 2000;
-      tick.amp = 0.12f;
-      tick.dur = 0.04f;
-      tick.tau = 0.008f;
-      tick.attack = 0.0005f;
-      AddTone(b, t0 + static_cast<float>(k) * kBeat, tick);
+  Buf song(16 * kBeat, true);
+  // The longest clips: made in parts side by side.
+  Compose(song, [&](Buf& b) {
+    // Am  F  G  E: a pulsing bass, rising arpeggios and a clock-like tick on every beat.
+    const double roots[4] = {45, 41, 43, 40};
+    const int thirds[4] = {3, 4, 4, 4};
+    for (int bar = 0; bar < 4; ++bar) {
+      const float t0 = static_cast<float>(bar) * 4 * kBeat;
+      const double r = roots[bar];
+      for (int e = 0; e < 8; ++e) AddTone(b, t0 + static_cast<float>(e) * kBeat / 2, Mallet(Midi(r - 12), e % 2 ? 0.3f : 0.45f, kBeat / 2, 0));
+      const double arp[4] = {r + 24, r + 24 + thirds[bar], r + 31, r + 24 + thirds[bar]};
+      for (int e = 0; e < 8; ++e)
+        AddTone(b, t0 + static_cast<float>(e) * kBeat / 2, Mallet(Midi(arp[e % 4]), 0.28f, kBeat / 2 + 0.1f, e % 2 ? 0.35f : -0.35f));
+      for (double n : {r + 12, r + 12 + thirds[bar]}) AddTone(b, t0, Pad(Midi(n), 0.08f, 4 * kBeat + 0.2f, 0));
+      for (int k = 0; k < 4; ++k) {
+        Tone tick;
+        tick.freq = k == 0 ? 2400 : 2000;
+        tick.amp = 0.12f;
+        tick.dur = 0.04f;
+        tick.tau = 0.008f;
+        tick.attack = 0.0005f;
+        AddTone(b, t0 + static_cast<float>(k) * kBeat, tick);
+      }
     }
-  }
-  return Finish("music_save", b, kMusicPeak);
+  }, parts);
+  return Finish("music_save", song, kMusicPeak);
+}
+
+// Runs make(0) .. make(count - 1), on a few threads where there are threads.
+void SideBySide(size_t count, const std::function<void(size_t)>& make) {
+#if defined(__EMSCRIPTEN__)
+  for (size_t k = 0; k < count; ++k) make(k);
+#else
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    for (size_t k = next++; k < count; k = next++) make(k);
+  };
+  std::vector<std::thread> threads;
+  const size_t n = std::min<size_t>(count, std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+  for (size_t t = 1; t < n; ++t) threads.emplace_back(run);
+  run();
+  for (std::thread& t : threads) t.join();
+#endif
 }
 
 struct Library {
@@ -719,10 +798,16 @@ const Library& Lib() {
         DropBlock, MoveBad, Erase, [] { return Praise("sound_good", 2); }, [] { return Praise("sound_great", 3); },
         [] { return Praise("sound_amazing", 4); }, [] { return Praise("sound_exilent", 5); }, Button, ScoreTick,
         NewBest, Over, WoodDoor, BoomActive, BoomBreak, BoomEat, Appear, StarTwinkle};
-    for (size_t k = 0; k < effects.size(); ++k) l.effects.push_back(kept::Clip("effect " + std::to_string(k), effects[k]));
+    // Made side by side where there are threads, the music (the longest) first.
+    std::vector<std::pair<std::string, std::function<eng::ClipPtr()>>> work = {{"music background", [] { return Background(4); }},
+                                                                               {"music save", [] { return SaveTune(2); }}};
+    for (size_t k = 0; k < effects.size(); ++k) work.emplace_back("effect " + std::to_string(k), effects[k]);
+    std::vector<eng::ClipPtr> made(work.size());
+    SideBySide(work.size(), [&](size_t k) { made[k] = kept::Clip(work[k].first, work[k].second); });
+    l.background = made[0];
+    l.save = made[1];
+    l.effects.assign(made.begin() + 2, made.end());
     for (const eng::ClipPtr& c : l.effects) l.byName[c->name] = c;
-    l.background = kept::Clip("music background", Background);
-    l.save = kept::Clip("music save", SaveTune);
     return l;
   }();
   return lib;
@@ -746,6 +831,7 @@ eng::ClipPtr SoundClip(const std::string& name) {
 }
 
 eng::ClipPtr MusicBackground() { return Lib().background; }
+eng::ClipPtr MakeMusic(bool save, int parts) { return save ? SaveTune(parts) : Background(parts); }
 eng::ClipPtr MusicSave() { return Lib().save; }
 
 void InstallSoundFolder() {

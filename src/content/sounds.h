@@ -19,6 +19,9 @@ eng::ClipPtr MusicBackground();
 // The continue offer's tune: a seamless, more urgent loop of 4 bars at 120 beats a minute
 // (8 s, peak 0.4).
 eng::ClipPtr MusicSave();
+// One of the two tunes made anew, not kept: its notes written in that many parts side by side
+// (1: in one pass). The game makes them in parts; every part count gives the same samples.
+eng::ClipPtr MakeMusic(bool save, int parts);
 
 // Makes the resource folder "Sounds" serve the effect clips above.
 void InstallSoundFolder();

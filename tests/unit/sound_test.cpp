@@ -149,6 +149,23 @@ TEST_F(SoundTest, TheTwoTunesAreQuietSeamlessLoopsOnLoopingPlayers) {
   EXPECT_NE(content::MusicBackground(), content::MusicSave());
 }
 
+// The tunes are written in parts side by side; notes ringing across a part's edge and over the
+// loop's seam must land in every part exactly as in one pass.
+TEST(SoundMusic, EveryPartCountGivesTheSamplesOfOnePass) {
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "music_save" : "music_background");
+    const eng::ClipPtr whole = content::MakeMusic(save, 1);
+    ASSERT_TRUE(whole);
+    ASSERT_FALSE(whole->samples.empty());
+    for (int parts : {2, 3, 4, 7}) {
+      const eng::ClipPtr cut = content::MakeMusic(save, parts);
+      ASSERT_TRUE(cut);
+      EXPECT_EQ(cut->name, whole->name);
+      EXPECT_TRUE(cut->samples == whole->samples) << parts << " parts";
+    }
+  }
+}
+
 TEST_F(SoundTest, AnEffectPlaysOnItsOwnPlayerUnderThePoolWhichGoesWhenTheClipEnds) {
   content::BuildSound();
   SoundManager::PlaySound("dropblock", 0.8f);
