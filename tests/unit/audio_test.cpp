@@ -16,14 +16,20 @@ using eng::AudioSource;
 using eng::ClipPtr;
 using eng::E;
 
+// Clips hold 16-bit samples: each value is stored to the nearest step, so what is heard is
+// within a step of what was asked for (a mix of two sources within two half steps).
+constexpr float kTolerance = AudioClip::kStep;
+
 // A clip whose left and right channels carry the given frame values (right is left / 2).
 ClipPtr Clip(const std::string& name, std::vector<float> left) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
+  std::vector<float> pcm;
   for (float v : left) {
-    c->samples.push_back(v);
-    c->samples.push_back(v / 2);
+    pcm.push_back(v);
+    pcm.push_back(v / 2);
   }
+  c->SetFloats(pcm);
   return c;
 }
 
@@ -48,7 +54,7 @@ class AudioTest : public ::testing::Test {
     for (int f = 0; f < n; ++f) {
       // Below full scale nothing is clamped, so the right channel is still half the left.
       if (std::fabs(out[2 * f]) < 1) {
-        EXPECT_FLOAT_EQ(out[2 * f + 1], out[2 * f] / 2) << "right channel of frame " << f;
+        EXPECT_NEAR(out[2 * f + 1], out[2 * f] / 2, kTolerance) << "right channel of frame " << f;
       }
       left.push_back(out[2 * f]);
     }
@@ -58,7 +64,7 @@ class AudioTest : public ::testing::Test {
 
 void ExpectFrames(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6f) << what << ", frame " << i;
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], kTolerance) << what << ", frame " << i;
 }
 
 TEST_F(AudioTest, LengthIsFramesAtTheMixerRate) {
@@ -144,7 +150,7 @@ TEST_F(AudioTest, OutputIsClamped) {
   float out[8];
   E().mixer.Mix(out, 4);
   const float want[8] = {1.f, 0.8f, -1.f, -0.8f, 0.6f, 0.3f, 1.f, 1.f};
-  for (int k = 0; k < 8; ++k) EXPECT_NEAR(out[k], want[k], 1e-6f) << "sample " << k;
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(out[k], want[k], kTolerance) << "sample " << k;
 }
 
 TEST_F(AudioTest, PlayTellsTheHookNameAndVolume) {

@@ -160,7 +160,7 @@ TEST_F(KeptTest, AClipIsMadeOnceAndReadBackSampleForSample) {
     ++makes;
     auto c = std::make_shared<eng::AudioClip>();
     c->name = "tone";
-    for (int k = 0; k < 200; ++k) c->samples.push_back(static_cast<float>(k) / 7.f - 3.3f);
+    for (int k = 0; k < 200; ++k) c->samples.push_back(static_cast<int16_t>(k * 331 - 33000 / 2));
     return eng::ClipPtr(c);
   };
   const eng::ClipPtr first = content::kept::Clip("test clip", make);

@@ -1,4 +1,4 @@
-// The desktop back end: window and renderer set-up, draw-list playback, event mapping, audio queue.
+// The desktop back end: window and renderer set-up, draw-list playback, event mapping, audio ring.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -14,6 +14,11 @@ namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 constexpr int kAudioChannels = 2;
+
+// Runs on SDL's audio thread with the device locked: it touches the ring alone, never the engine.
+void SDLCALL ReadRing(void* ring, Uint8* stream, int bytes) {
+  static_cast<eng::AudioRing*>(ring)->Read(reinterpret_cast<float*>(stream), bytes / static_cast<int>(kAudioChannels * sizeof(float)));
+}
 
 }  // namespace
 
@@ -385,7 +390,8 @@ void SdlHost::OpenAudio() {
     want.format = AUDIO_F32SYS;
     want.channels = kAudioChannels;
     want.samples = 1024;
-    want.callback = nullptr;  // queued: the frame loop pushes, no thread of ours
+    want.callback = ReadRing;
+    want.userdata = &ring_;
     // No changes allowed: SDL converts to whatever the device really plays.
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audioDevice_ == 0) {
@@ -409,6 +415,9 @@ void SdlHost::OpenAudio() {
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   audioDriver_ = driver ? driver : "";
+  // Whatever an earlier device left unplayed is not this one's to play.
+  ring_.Clear();
+  feed_.Restart();
   SDL_PauseAudioDevice(audioDevice_, 0);
 }
 
@@ -422,7 +431,10 @@ void SdlHost::CloseAudio() {
 
 int SdlHost::QueuedAudioFrames() const {
   if (!audioDevice_) return 0;
-  return static_cast<int>(SDL_GetQueuedAudioSize(audioDevice_) / (kAudioChannels * sizeof(float)));
+  SDL_LockAudioDevice(audioDevice_);
+  const int64_t queued = ring_.End() - ring_.Played();
+  SDL_UnlockAudioDevice(audioDevice_);
+  return static_cast<int>(queued);
 }
 
 bool SdlHost::WaitForEvent(double seconds) {
@@ -433,15 +445,12 @@ bool SdlHost::WaitForEvent(double seconds) {
 
 void SdlHost::FeedAudio(eng::Mixer& mixer) {
   if (!audioDevice_) return;
-  const int frames = kQueueFrames - QueuedAudioFrames();
-  if (frames <= 0) return;
-  mixBuffer_.resize(static_cast<size_t>(frames) * kAudioChannels);
-  mixer.Mix(mixBuffer_.data(), frames);
-  if (SDL_QueueAudio(audioDevice_, mixBuffer_.data(), static_cast<Uint32>(mixBuffer_.size() * sizeof(float))) != 0 &&
-      !audioErrorLogged_) {
-    Log(std::string("sdl: cannot queue audio: ") + SDL_GetError());
-    audioErrorLogged_ = true;
-  }
+  // All under the lock (a few tens of microseconds): the device cannot take frames between
+  // the position the sources move on to and the write that starts there.
+  SDL_LockAudioDevice(audioDevice_);
+  feed_.Feed(mixer, ring_.Played());
+  ring_.Write(feed_.At(), feed_.Samples().data(), feed_.Ahead());
+  SDL_UnlockAudioDevice(audioDevice_);
 }
 
 }  // namespace plat::sdl

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio_ring.h"
 #include "platform/platform.h"
 
 struct SDL_Window;
@@ -30,13 +31,16 @@ struct HostOptions {
 };
 
 // The desktop host: one resizable portrait window drawn with SDL's renderer, mouse and touch as
-// the game's finger, Escape as back, and an SDL audio queue topped up once a frame.
+// the game's finger, Escape as back, and audio that an SDL
+// callback reads from a ring the frame loop writes ahead.
 class SdlHost : public Host {
  public:
   // The window's size in logical (window-manager) units when the caller asks for none.
   static constexpr int kDefaultWidth = 450, kDefaultHeight = 800;
-  // Mixed audio kept waiting in the device queue, in frames at eng::Mixer::kRate (about 67 ms).
-  static constexpr int kQueueFrames = 3200;
+  // Mixed audio written ahead of the device, in frames at eng::Mixer::kRate (0.25 s): longer
+  // than the frame loop ever sleeps, so a still window wakes only for its own reasons. It is
+  // written again every frame, so a change is heard at the device's next read of 1024 frames.
+  static constexpr int kQueueFrames = 12000;
 
   // Nothing is opened until Open.
   explicit SdlHost(HostOptions options = {});
@@ -59,7 +63,8 @@ class SdlHost : public Host {
   void Poll(eng::Input& input, HostEvents& events) override;
   // Draws the list (scaled to fit, centred, when it was built for another size) and shows it.
   void Present(const eng::DrawList& list) override;
-  // Tops the device queue up to about kQueueFrames of mixed audio; does nothing when silent.
+  // Moves the mixer on by what the device played and writes the next kQueueFrames of it over
+  // what the device has not taken yet; does nothing when silent.
   void FeedAudio(eng::Mixer& mixer) override;
   bool WaitForEvent(double seconds) override;
 
@@ -71,7 +76,7 @@ class SdlHost : public Host {
   std::string RendererName() const;
   // The audio driver in use ("pulseaudio", "dummy", ...), empty when silent.
   const std::string& AudioDriver() const { return audioDriver_; }
-  // Mixed audio waiting in the device queue, in frames; 0 when silent.
+  // Mixed audio written and not yet taken by the device, in frames; 0 when silent.
   int QueuedAudioFrames() const;
   // Number of textures currently uploaded (tests read it to see dead textures dropped).
   size_t CachedTextures() const { return textures_.size(); }
@@ -119,8 +124,9 @@ class SdlHost : public Host {
   uint32_t audioDevice_ = 0;
   bool audioSubsystem_ = false;
   std::string audioDriver_;
-  std::vector<float> mixBuffer_;
-  bool audioErrorLogged_ = false;
+  // Filled by the frame loop, read by the device's thread, both under the device's lock.
+  eng::AudioRing ring_{kQueueFrames + 4096};
+  eng::AudioFeed feed_{kQueueFrames};
   bool redraw_ = true;
 };
 
