@@ -15,6 +15,12 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 
 constexpr int kAudioChannels = 2;
 
+// Runs on whichever thread pushes an event: wakes a WaitForEvent that has no display to wait on.
+int SDLCALL WakeOnEvent(void* wake, SDL_Event*) {
+  if (SDL_SemValue(static_cast<SDL_sem*>(wake)) == 0) SDL_SemPost(static_cast<SDL_sem*>(wake));
+  return 0;
+}
+
 // Runs on SDL's audio thread with the device locked: it touches the ring alone, never the engine.
 void SDLCALL ReadRing(void* ring, Uint8* stream, int bytes) {
   static_cast<eng::AudioRing*>(ring)->Read(reinterpret_cast<float*>(stream), bytes / static_cast<int>(kAudioChannels * sizeof(float)));
@@ -30,6 +36,10 @@ SdlHost::~SdlHost() {
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   CloseAudio();
+  if (wake_) {
+    SDL_DelEventWatch(WakeOnEvent, wake_);
+    SDL_DestroySemaphore(wake_);
+  }
   if (sdlSystems_) {
     SDL_StopTextInput();
     SDL_QuitSubSystem(sdlSystems_);
@@ -60,6 +70,8 @@ bool SdlHost::OpenWindow(int width, int height, const std::string& title) {
     return false;
   }
   sdlSystems_ |= SDL_INIT_VIDEO;
+  if (const char* video = SDL_GetCurrentVideoDriver(); video && (!std::strcmp(video, "dummy") || !std::strcmp(video, "offscreen")))
+    WaitOnPushedEvents();
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window_) {
@@ -90,6 +102,7 @@ bool SdlHost::OpenOffscreen(int width, int height) {
     return false;
   }
   sdlSystems_ |= SDL_INIT_EVENTS;
+  WaitOnPushedEvents();
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface_) {
     error_ = std::string("cannot create a ") + std::to_string(width) + "x" + std::to_string(height) +
@@ -439,8 +452,23 @@ int SdlHost::QueuedAudioFrames() const {
 
 bool SdlHost::WaitForEvent(double seconds) {
   const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1000.0));
-  SDL_WaitEventTimeout(nullptr, ms);
+  if (!wake_) {
+    SDL_WaitEventTimeout(nullptr, ms);
+    return true;
+  }
+  // Posts left from events already in the queue must not end this wait early.
+  while (SDL_SemTryWait(wake_) == 0) {
+  }
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) SDL_SemWaitTimeout(wake_, static_cast<Uint32>(ms));
   return true;
+}
+
+void SdlHost::WaitOnPushedEvents() {
+  // A driver without a display (dummy, offscreen) has no event source of its own to wait on:
+  // SDL's wait would poll it every millisecond, a thousand wakes a second for nothing. The
+  // only events are pushed ones (another thread's, a quit on a signal), and a watch sees each.
+  wake_ = SDL_CreateSemaphore(0);
+  if (wake_) SDL_AddEventWatch(WakeOnEvent, wake_);
 }
 
 void SdlHost::FeedAudio(eng::Mixer& mixer) {

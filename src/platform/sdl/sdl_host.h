@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_semaphore;
 union SDL_Event;
 
 namespace plat::sdl {
@@ -105,6 +106,9 @@ class SdlHost : public Host {
   HostOptions options_;
   std::string error_;
   uint32_t sdlSystems_ = 0;  // SDL subsystems this host initialised (and quits)
+  // Without a display: posted by a watch on every pushed event, waited on by WaitForEvent.
+  SDL_semaphore* wake_ = nullptr;
+  void WaitOnPushedEvents();
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
