@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/engine.h"
 
@@ -81,6 +82,7 @@ void AudioSource::Play() {
   playing_ = true;
   paused_ = false;
   fresh_ = true;
+  ++plays_;
   Mixer& m = E().mixer;
   m.Add(this);
   if (m.onPlay) m.onPlay(clip->name, volume);
@@ -163,14 +165,39 @@ void Mixer::Advance(int frames, bool holdNew) {
   }
 }
 
-void Mixer::Preview(float* out, int frames) const {
+void Mixer::Preview(float* out, int frames, int64_t skip) const {
   if (!out || frames <= 0) return;
   std::fill(out, out + static_cast<size_t>(frames) * 2, 0.f);
   for (const AudioSource* s : sources_) {
     if (!Heard(s) || !s->clip || s->clip->Frames() == 0) continue;
-    Walk(*s->clip, s->loop, s->cursor_, s->volume * masterVolume, out, frames);
+    size_t cursor = s->cursor_;
+    if (skip > 0) {
+      const Walked w = Skip(s->clip->Frames(), s->loop, cursor, static_cast<size_t>(skip));
+      if (w.ended) continue;
+      cursor = w.cursor;
+    }
+    Walk(*s->clip, s->loop, cursor, s->volume * masterVolume, out, frames);
   }
   Clamp(out, frames);
+}
+
+uint64_t Mixer::Digest() const {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the fields, a word at a time
+  const auto add = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  const auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  add(bits(masterVolume));
+  for (const AudioSource* s : sources_) {
+    if (!s) continue;
+    add(reinterpret_cast<uintptr_t>(s));
+    add(reinterpret_cast<uintptr_t>(s->clip.get()));
+    add(bits(s->volume));
+    add((s->loop ? 1u : 0u) | (Heard(s) ? 2u : 0u) | (s->playing_ ? 4u : 0u) | (uint64_t{s->plays_} << 8));
+  }
+  return h;
 }
 
 bool Mixer::AnyPlaying() const {

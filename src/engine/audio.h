@@ -52,6 +52,7 @@ class AudioSource : public Component {
   size_t cursor_ = 0;
   bool playing_ = false, paused_ = false;
   bool fresh_ = false;  // started since the mixer last moved on
+  uint32_t plays_ = 0;  // Play calls, so that a restart changes the mixer's digest
 };
 
 class Mixer {
@@ -65,8 +66,13 @@ class Mixer {
   // sources started since the last Mix or Advance stay at their first frame: a device that
   // plays ahead of the frame loop has not begun them yet.
   void Advance(int frames, bool holdNew = false);
-  // Writes the frames the next Mix would make into out (stereo interleaved), changing nothing.
-  void Preview(float* out, int frames) const;
+  // Writes into out (stereo interleaved) the frames that Mix would make after its next skip
+  // frames, changing nothing.
+  void Preview(float* out, int frames, int64_t skip = 0) const;
+  // A digest of all but time that decides what the mix sounds like: the sources listed, their
+  // clips, volumes, loops, whether they are heard and each Play, and the master volume. While
+  // it stays the same, what was previewed before an Advance is still what Mix would make.
+  uint64_t Digest() const;
   float masterVolume = 1;
   // Told of every Play (clip name and volume); the headless back end records it.
   std::function<void(const std::string&, float)> onPlay;

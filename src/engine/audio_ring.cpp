@@ -41,8 +41,9 @@ void AudioRing::Read(float* out, int frames) {
 }
 
 void AudioFeed::Feed(Mixer& mixer, int64_t played) {
+  bool fresh = false;
   if (!anchored_) {
-    anchored_ = true;
+    anchored_ = fresh = true;
     at_ = played;
     mixer.Advance(0, true);
   } else {
@@ -55,8 +56,20 @@ void AudioFeed::Feed(Mixer& mixer, int64_t played) {
       gone -= step;
     } while (gone > 0);
   }
-  samples_.resize(static_cast<size_t>(std::max(ahead_, 0)) * 2);
-  mixer.Preview(samples_.data(), ahead_);
+  const uint64_t digest = mixer.Digest();
+  const int64_t until = at_ + std::max(ahead_, 0);
+  // Unchanged but for time, the frames written from at_ to end_ are what a preview would make.
+  const bool same = !fresh && digest == digest_ && end_ >= at_ && end_ <= until;
+  digest_ = digest;
+  if (same && end_ - at_ >= low_) {
+    from_ = end_;
+    samples_.clear();
+    return;
+  }
+  from_ = same ? end_ : at_;
+  samples_.resize(static_cast<size_t>(until - from_) * 2);
+  mixer.Preview(samples_.data(), static_cast<int>(until - from_), from_ - at_);
+  end_ = until;
 }
 
 }  // namespace eng

@@ -41,28 +41,37 @@ class AudioRing {
 
 // Drives a mixer for a device that plays ahead of the frame loop. Each frame the mixer's
 // sources move on by what the device took since the last frame (sources started in between
-// begin where the device is now), then the next `ahead` frames are previewed from them to be
-// written over what the device has not taken yet. Headless runs mix directly and never use it.
+// begin where the device is now), and what the device is to play until `ahead` frames past
+// its position is previewed from them, to be written over what it has not taken yet. While
+// nothing but time changes, what was written stands, and the frames past its end are
+// previewed only once fewer than `low` are left (fewer, larger writes). Headless runs mix
+// directly and never use it.
 class AudioFeed {
  public:
-  explicit AudioFeed(int ahead) : ahead_(ahead) {}
-  // Frames previewed each time (the look-ahead).
+  AudioFeed(int ahead, int low) : ahead_(ahead), low_(low) {}
+  explicit AudioFeed(int ahead) : AudioFeed(ahead, ahead) {}
+  // Frames kept written ahead of the device (the look-ahead).
   int Ahead() const { return ahead_; }
-  // The device is at frame played: the mixer moves on to it and the next ahead frames are
-  // previewed into Samples(), to be written at frame At(). The first call after Restart (or
-  // ever) only takes the device's position as the mixer's.
+  // The device is at frame played: the mixer moves on to it and Samples() gets the frames to
+  // write at frame At(). The first call after Restart (or ever) takes the device's position
+  // as the mixer's without moving it on.
   void Feed(Mixer& mixer, int64_t played);
-  // The device's frame numbers start again (a new device, or one that played nothing for a
-  // while): the next Feed only takes its position.
+  // The device's frame numbers start again, or what was written is gone (a new device, a
+  // cleared ring): the next Feed takes the device's position and writes the whole look-ahead.
   void Restart() { anchored_ = false; }
   // The frame number of Samples()[0..1].
-  int64_t At() const { return at_; }
+  int64_t At() const { return from_; }
+  // The frames to write (stereo interleaved), Frames() of them; often none.
   const std::vector<float>& Samples() const { return samples_; }
+  int Frames() const { return static_cast<int>(samples_.size() / 2); }
 
  private:
-  int ahead_;
+  int ahead_, low_;
   bool anchored_ = false;
-  int64_t at_ = 0;
+  int64_t at_ = 0;    // the frame the mixer's sources stand at
+  int64_t from_ = 0;  // where Samples() go
+  int64_t end_ = 0;   // one past the last frame written
+  uint64_t digest_ = 0;
   std::vector<float> samples_;
 };
 

@@ -116,7 +116,7 @@ class AudioFeedTest : public ::testing::Test {
   }
   void Feed() {
     feed.Feed(E().mixer, ring.Played());
-    ring.Write(feed.At(), feed.Samples().data(), feed.Ahead());
+    ring.Write(feed.At(), feed.Samples().data(), feed.Frames());
   }
   std::vector<float> Device(int blocks) {
     std::vector<float> heard;
@@ -208,6 +208,80 @@ TEST_F(AudioFeedTest, AStopIsHeardAtTheDevicesNextFrameAndSilenceFollowsTheClock
   EXPECT_EQ(ring.Underruns(), 6 * kBlock - 1200);
   Feed();
   EXPECT_EQ(music->Cursor(), static_cast<size_t>((ring.Played() - from - 1) % 300 + 1));
+}
+
+TEST_F(AudioFeedTest, WhileOnlyTimeChangesOnlyTheNewEndIsWrittenAndAChangeRewritesTheRest) {
+  AudioSource* music = Source(Tune(700), true);
+  music->Play();
+  Feed();
+  EXPECT_EQ(feed.At(), 0);
+  EXPECT_EQ(feed.Frames(), 1200);
+  Device(2);
+  Feed();
+  EXPECT_EQ(feed.At(), 1200) << "what was written stands";
+  EXPECT_EQ(feed.Frames(), 2 * kBlock);
+  // Quieter from the device's next frame on, without waiting behind what was written.
+  music->volume = 0.5f;
+  Feed();
+  EXPECT_EQ(feed.At(), 2 * kBlock);
+  EXPECT_EQ(feed.Frames(), 1200);
+  const std::vector<float> heard = Device(1);
+  E().Reset();
+  AudioSource* m2 = Source(Tune(700), true);
+  m2->Play();
+  m2->volume = 0.5f;
+  std::vector<float> want(3 * kBlock * 2);
+  E().mixer.Mix(want.data(), 3 * kBlock);
+  EXPECT_EQ(heard, std::vector<float>(want.begin() + 2 * kBlock * 2, want.end()));
+}
+
+TEST_F(AudioFeedTest, WithALowMarkTheEndIsWrittenOnlyOnceLittleIsLeft) {
+  AudioFeed batched(1200, 700);
+  AudioSource* music = Source(Tune(700), true);
+  music->Play();
+  const auto feed = [&] {
+    batched.Feed(E().mixer, ring.Played());
+    ring.Write(batched.At(), batched.Samples().data(), batched.Frames());
+    return batched.Frames();
+  };
+  EXPECT_EQ(feed(), 1200);
+  std::vector<float> heard = Device(1);
+  EXPECT_EQ(feed(), 0) << "944 frames left: nothing to write";
+  for (const int blocks : {1, 1, 1}) {
+    const std::vector<float> got = Device(blocks);
+    heard.insert(heard.end(), got.begin(), got.end());
+    const int64_t left = ring.End() - ring.Played();
+    EXPECT_EQ(feed(), left < 700 ? 1200 - left : 0) << left << " frames left";
+  }
+  // A change still rewrites at once.
+  music->volume = 0.25f;
+  EXPECT_EQ(feed(), 1200);
+  const std::vector<float> got = Device(2);
+  heard.insert(heard.end(), got.begin(), got.end());
+  EXPECT_EQ(ring.Underruns(), 0);
+  E().Reset();
+  AudioSource* m2 = Source(Tune(700), true);
+  m2->Play();
+  std::vector<float> want(4 * kBlock * 2), rest(2 * kBlock * 2);
+  E().mixer.Mix(want.data(), 4 * kBlock);
+  m2->volume = 0.25f;
+  E().mixer.Mix(rest.data(), 2 * kBlock);
+  want.insert(want.end(), rest.begin(), rest.end());
+  EXPECT_EQ(heard, want);
+}
+
+TEST_F(AudioFeedTest, AfterAnUnderrunOrARestartTheWholeLookAheadIsWritten) {
+  AudioSource* music = Source(Tune(700), true);
+  music->Play();
+  Feed();
+  Device(6);  // past everything written
+  Feed();
+  EXPECT_EQ(feed.At(), 6 * kBlock);
+  EXPECT_EQ(feed.Frames(), 1200);
+  feed.Restart();
+  Feed();
+  EXPECT_EQ(feed.At(), 6 * kBlock);
+  EXPECT_EQ(feed.Frames(), 1200);
 }
 
 TEST_F(AudioFeedTest, AfterARestartTheDevicesPositionIsTakenAsItIs) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -326,4 +327,60 @@ TEST_F(AudioTest, ClipsStoreTheNearest16BitStep) {
   EXPECT_EQ(clip.Frames(), 2u);
   EXPECT_EQ(clip.Floats(), (std::vector<float>{0.25f, -0.75f, 3277.f / 32768.f, 32767.f / 32768.f}));
   EXPECT_FLOAT_EQ(clip.Sample(1), -0.75f);
+}
+
+TEST_F(AudioTest, APreviewThatSkipsFramesIsTheTailOfALongerOne) {
+  struct Case {
+    const char* what;
+    std::vector<float> values;
+    bool loop;
+    int skip, frames;
+  } cases[] = {{"a loop skipped past several wraps", {0.1f, 0.2f, 0.3f}, true, 10, 5},
+               {"a loop skipped to its end exactly", {0.1f, 0.2f, 0.3f}, true, 3, 4},
+               {"a one-shot skipped to its middle", {0.5f, 0.25f, 0.125f, 0.75f}, false, 2, 4},
+               {"a one-shot skipped past its end", {0.5f, 0.25f}, false, 2, 3},
+               {"no skip", {0.5f, 0.25f}, false, 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    E().Reset();
+    AudioSource* s = Source(Clip("s", c.values), 0.5f, c.loop);
+    Source(Clip("steady", {0.0625f}), 1, true)->Play();
+    s->Play();
+    std::vector<float> whole(static_cast<size_t>(c.skip + c.frames) * 2), tail(static_cast<size_t>(c.frames) * 2);
+    E().mixer.Preview(whole.data(), c.skip + c.frames);
+    E().mixer.Preview(tail.data(), c.frames, c.skip);
+    EXPECT_EQ(tail, std::vector<float>(whole.begin() + 2 * c.skip, whole.end()));
+    EXPECT_EQ(s->Cursor(), 0u);
+  }
+}
+
+TEST_F(AudioTest, TheDigestChangesWithWhatIsHeardButNotWithTime) {
+  AudioSource* a = Source(Clip("a", {0.1f, 0.2f, 0.3f}), 1, true);
+  AudioSource* b = Source(Clip("b", {0.1f, 0.2f, 0.3f, 0.4f, 0.5f}));
+  a->Play();
+  b->Play();
+  const uint64_t start = E().mixer.Digest();
+  E().mixer.Advance(2);
+  EXPECT_EQ(E().mixer.Digest(), start) << "time alone";
+  struct Case {
+    const char* what;
+    std::function<void()> change, undo;
+  } cases[] = {
+      {"a volume", [&] { b->volume = 0.5f; }, [&] { b->volume = 1; }},
+      {"the master volume", [&] { E().mixer.masterVolume = 0.25f; }, [&] { E().mixer.masterVolume = 1; }},
+      {"a pause", [&] { b->Pause(); }, [&] { b->UnPause(); }},
+      {"a hidden object", [&] { a->gameObject->SetActive(false); }, [&] { a->gameObject->SetActive(true); }},
+      {"a disabled player", [&] { a->enabled = false; }, [&] { a->enabled = true; }},
+      {"another clip", [&] { a->clip = Clip("a2", {0.1f}); }, [] {}},
+      {"a loop flag", [&] { a->loop = false; }, [&] { a->loop = true; }},
+      {"a restart", [&] { b->Play(); }, [] {}},
+      {"a stop", [&] { b->Stop(); }, [] {}},
+      {"a new source", [&] { Source(Clip("c", {0.1f}))->Play(); }, [] {}},
+  };
+  for (const Case& c : cases) {
+    const uint64_t before = E().mixer.Digest();
+    c.change();
+    EXPECT_NE(E().mixer.Digest(), before) << c.what;
+    c.undo();
+  }
 }

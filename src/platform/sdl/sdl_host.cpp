@@ -477,7 +477,7 @@ void SdlHost::FeedAudio(eng::Mixer& mixer) {
   // the position the sources move on to and the write that starts there.
   SDL_LockAudioDevice(audioDevice_);
   feed_.Feed(mixer, ring_.Played());
-  ring_.Write(feed_.At(), feed_.Samples().data(), feed_.Ahead());
+  ring_.Write(feed_.At(), feed_.Samples().data(), feed_.Frames());
   SDL_UnlockAudioDevice(audioDevice_);
 }
 

@@ -38,10 +38,13 @@ class SdlHost : public Host {
  public:
   // The window's size in logical (window-manager) units when the caller asks for none.
   static constexpr int kDefaultWidth = 450, kDefaultHeight = 800;
-  // Mixed audio written ahead of the device, in frames at eng::Mixer::kRate (0.25 s): longer
-  // than the frame loop ever sleeps, so a still window wakes only for its own reasons. It is
-  // written again every frame, so a change is heard at the device's next read of 1024 frames.
-  static constexpr int kQueueFrames = 12000;
+  // Mixed audio written ahead of the device, in frames at eng::Mixer::kRate (0.3 s). The
+  // frame loop sleeps at most 0.1 s, so a still window wakes only for its own reasons, and
+  // writes the end only once fewer than kQueueLowFrames (0.2 s) are left. A change (a sound
+  // started or stopped, a volume) rewrites what the device has not taken, so it is heard at
+  // the device's next read of 1024 frames.
+  static constexpr int kQueueFrames = 14400;
+  static constexpr int kQueueLowFrames = 9600;
 
   // Nothing is opened until Open.
   explicit SdlHost(HostOptions options = {});
@@ -130,7 +133,7 @@ class SdlHost : public Host {
   std::string audioDriver_;
   // Filled by the frame loop, read by the device's thread, both under the device's lock.
   eng::AudioRing ring_{kQueueFrames + 4096};
-  eng::AudioFeed feed_{kQueueFrames};
+  eng::AudioFeed feed_{kQueueFrames, kQueueLowFrames};
   bool redraw_ = true;
 };
 

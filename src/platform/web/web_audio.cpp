@@ -158,7 +158,7 @@ namespace plat::web {
 
 namespace {
 // Ring size in frames: the look-ahead, the worklet's lead and room to spare.
-constexpr int kRingFrames = 16384;
+constexpr int kRingFrames = 24576;
 // Frames between the clock the page sees and the first frame a write surely reaches in time.
 constexpr int kGuardFrames = 1024;
 // Longest stretch the silent path moves on in one go (1 s), after a long stall.
@@ -181,7 +181,7 @@ void WebAudio::Feed(eng::Mixer& mixer) {
   if (position >= 0) {
     lastMs_ = -1;
     feed_.Feed(mixer, static_cast<int64_t>(position));
-    plorvane_audio_write(static_cast<double>(feed_.At()), feed_.Samples().data(), feed_.Ahead());
+    if (feed_.Frames() > 0) plorvane_audio_write(static_cast<double>(feed_.At()), feed_.Samples().data(), feed_.Frames());
     return;
   }
   // Nothing is listening: the sources move on by the wall time that passed, and the feed

@@ -8,14 +8,17 @@ namespace plat::web {
 
 // A ring of mixed frames that an audio worklet plays on the audio thread (a script processor
 // on the page where worklets are missing). Every frame the loop moves the mixer on to where
-// the device is and writes the next kTargetFrames over what is unplayed, so the page sleeps
+// the device is and keeps kTargetFrames written over what is unplayed, so the page sleeps
 // between frames while sound plays and a new sound is heard at the device's next block.
 // Without WebAudio (or before the first gesture) the mixer still advances at real time and
 // makes no sound, so one-shot sounds end when they would have.
 class WebAudio {
  public:
-  // Frames of 48 kHz audio written ahead of the device (0.3 s): longer than the loop sleeps.
-  static constexpr int kTargetFrames = 14400;
+  // Frames of 48 kHz audio written ahead of the device (0.4 s), far longer than the loop
+  // sleeps; the end is written only once fewer than kLowFrames (0.25 s) are left, so most
+  // wakes of a still page send nothing.
+  static constexpr int kTargetFrames = 19200;
+  static constexpr int kLowFrames = 12000;
 
   // Creates or resumes the audio context; call from inside a user gesture's event.
   void Unlock();
@@ -29,7 +32,7 @@ class WebAudio {
   bool Running() const;
 
  private:
-  eng::AudioFeed feed_{kTargetFrames};
+  eng::AudioFeed feed_{kTargetFrames, kLowFrames};
   double lastMs_ = -1;  // wall time of the last Feed while not playing (ms)
 };
 
