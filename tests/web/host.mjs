@@ -1,7 +1,7 @@
 // Browser test of the web platform layer (tests/web/host_probe.cpp): canvas size, touch, mouse,
 // keys, back navigation, page hide/show, drawing, the texture cache, audio pacing, storage.
 // usage: node host.mjs URL
-import { launchPhone, readState, waitState, Checks, closePage } from './browser.mjs';
+import { audioStats, launchPhone, readState, waitState, Checks, closePage } from './browser.mjs';
 
 const url = process.argv[2];
 if (!url) { console.error('usage: node host.mjs URL'); process.exit(2); }
@@ -119,6 +119,19 @@ try {
     const w1 = await page.evaluate(() => Module.plorvaneAudio.write);
     const rate = (w1 - audio.write) / ((Date.now() - t0) / 1000);
     checks.ok(rate > 48000 * 0.85 && rate < 48000 * 1.15, `audio is fed at about 48000 frames/s (${Math.round(rate)})`);
+    // The node plays the ring off the page's thread, at the context's rate, in time.
+    const a0 = await audioStats(page), ta = Date.now();
+    await page.waitForTimeout(1500);
+    const a1 = await audioStats(page), took = (Date.now() - ta) / 1000;
+    checks.ok(a0 && a1 && a1.kind === 'worklet', 'an audio worklet plays the ring', JSON.stringify(a1));
+    if (a0 && a1 && a0.frames >= 0 && a1.frames >= 0) {
+      const played = (a1.frames - a0.frames) / took;
+      checks.ok(played > a1.rate * 0.8 && played < a1.rate * 1.2,
+        `the node takes frames at about the context's rate (${Math.round(played)} of ${a1.rate} a second)`);
+      checks.ok(a1.underruns - a0.underruns <= 0.1 * (a1.frames - a0.frames),
+        `what the node takes was written in time (${a1.underruns - a0.underruns} of ${a1.frames - a0.frames} frames missing)`);
+      checks.equal(a1.loud, 0, 'a mixer with nothing playing is silent');
+    }
   }
 
   // --- the texture cache lets go of textures nobody holds: the probe keeps 3 (two checkers and

@@ -26,8 +26,10 @@ EM_JS(void, plorvane_audio_unlock, (int rate, int capacity, int guard), {
     if (!ctx) { Module.plorvaneAudio = { missing: true }; return; }
     // The ring, written as one function so that the worklet's module is made from its text.
     function makeRing(capacity, step) {
+      // frames: output frames rendered; underruns: those with nothing written; loud: those
+      // not silent (what tests look at to know that sound comes out).
       var r = { cap: capacity, data: new Float32Array(capacity * 2), end: 0, pos: 0, step: step,
-                frames: 0, underruns: 0 };
+                frames: 0, underruns: 0, loud: 0 };
       // Frames for the numbers at, at+1, ...: they replace what was there and end the ring.
       // Frames already played, and any past the ring's room, are left out.
       r.write = function(at, s) {
@@ -53,6 +55,7 @@ EM_JS(void, plorvane_audio_unlock, (int rate, int capacity, int guard), {
           j = (j % cap) * 2;
           L[i] = d[j] + (d[k] - d[j]) * f;
           R[i] = d[j + 1] + (d[k + 1] - d[j + 1]) * f;
+          if (L[i] > 1e-4 || L[i] < -1e-4 || R[i] > 1e-4 || R[i] < -1e-4) r.loud++;
         }
         r.pos = pos + n * r.step;
         r.frames += n;
@@ -80,7 +83,7 @@ EM_JS(void, plorvane_audio_unlock, (int rate, int capacity, int guard), {
         '    var port = this.port;\n' +
         '    port.onmessage = function(e) {\n' +
         '      var m = e.data;\n' +
-        '      if (m.stats) port.postMessage({ frames: ring.frames, underruns: ring.underruns, pos: ring.pos, end: ring.end });\n' +
+        '      if (m.stats) port.postMessage({ frames: ring.frames, underruns: ring.underruns, loud: ring.loud, pos: ring.pos, end: ring.end });\n' +
         '      else if (m.clear) ring.end = Math.floor(ring.pos);\n' +
         '      else ring.write(m.at, m.samples);\n' +
         '    };\n' +
@@ -101,7 +104,7 @@ EM_JS(void, plorvane_audio_unlock, (int rate, int capacity, int guard), {
         node.connect(ctx.destination);
         A.node = node;
         A.worklet = true;
-        // Answers to a {stats} message (frames rendered, underruns): for tests and debugging.
+        // Answers to a {stats} message (the ring's counters and position): for tests.
         node.port.onmessage = function(e) { A.stats = e.data; };
       }).catch(useScriptProcessor).finally(function() { URL.revokeObjectURL(url); });
     } else {
