@@ -709,7 +709,8 @@ TEST_F(SdlHostTest, MixedSoundReachesTheDevice) {
     mixer.Add(&source);
     host.FeedAudio(mixer);
     EXPECT_EQ(source.Cursor(), 0u) << "the source moves on only as the device plays it";
-    EXPECT_EQ(host.QueuedAudioFrames(), SdlHost::kQueueFrames) << "the first feed writes the whole look-ahead";
+    // The device may already have taken a block or two: the file shows what was written.
+    EXPECT_LE(host.QueuedAudioFrames(), SdlHost::kQueueFrames);
     // The device thread writes what it plays; wait for it rather than for a fixed time.
     for (int i = 0; i < 400 && host.QueuedAudioFrames() > 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
