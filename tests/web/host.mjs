@@ -150,6 +150,25 @@ try {
   const again = await waitState(page, 'the reloaded page', (x) => x.frame > 10);
   checks.equal([again.dataRuns, again.prefRuns, again.device], [2, '2', s.device],
     'after a reload the data folder, the preferences and the device id are kept');
+
+  // --- a browser without audio worklets plays the same ring through a script processor
+  const old = await context.newPage();
+  await old.addInitScript(() => { delete window.AudioWorkletNode; });
+  await old.goto(url);
+  await waitState(old, 'the page without worklets', (x) => x.frame > 10);
+  await old.touchscreen.tap(50, 150);
+  await old.waitForTimeout(1000);
+  const b0 = await audioStats(old), tb = Date.now();
+  await old.waitForTimeout(1500);
+  const b1 = await audioStats(old), tookB = (Date.now() - tb) / 1000;
+  if (checks.ok(b0 && b1 && b1.kind === 'script processor', 'without worklets a script processor plays the ring', JSON.stringify(b1))) {
+    const played = (b1.frames - b0.frames) / tookB;
+    checks.ok(played > b1.rate * 0.8 && played < b1.rate * 1.2,
+      `it takes frames at about the context's rate (${Math.round(played)} of ${b1.rate} a second)`);
+    checks.ok(b1.underruns - b0.underruns <= 0.1 * (b1.frames - b0.frames),
+      `what it takes was written in time (${b1.underruns - b0.underruns} of ${b1.frames - b0.frames} frames missing)`);
+  }
+  await old.close();
 } catch (e) {
   checks.ok(false, 'host run finished', e.stack || String(e));
 } finally {
