@@ -3,6 +3,7 @@
 #include <emscripten/eventloop.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -71,7 +72,8 @@ void Frame() {
   const float dt = g_lastFrame > 0 ? app::ClampFrameTime(now - g_lastFrame) : 1.f / 60.f;
   g_lastFrame = now;
   if (app::Frame(g_host, dt)) {
-    if (const double idle = app::IdleFor(); idle > 0) Sleep(idle);
+    // Counted from the frame's start, as the next frame's time step is.
+    if (const double idle = app::IdleFor(); idle > 0) Sleep(std::max(0.0, idle - (emscripten_get_now() / 1000.0 - now)));
     return;
   }
   // The app has already delivered its final pause.
