@@ -308,16 +308,15 @@ double IdleFor() {
   // ticks) shows itself within them.
   constexpr int kStillFrames = 12;
   // Game time follows real time in steps of at most a tenth of a second (ClampFrameTime).
+  // Playing sound needs no wakes of its own: the live back ends write it further ahead than
+  // this, and the device plays on while the loop sleeps.
   constexpr double kLongest = 0.1;
-  // Queued sound lasts about 67 ms: a playing sound is fed at least this often.
-  constexpr double kSoundFeed = 1.0 / 30.0;
   eng::Engine& e = eng::E();
   if (g_unchanged < kStillFrames || eng::tween::Count() > 0 || e.input.PointerIsDown()) return 0;
   if (const plat::Http* http = plat::Current().http; http && http->InFlight() > 0) return 0;
   double wait = kLongest;
   const double due = eng::timer::NextDue(e.clock.timeScale);
   if (due >= 0) wait = std::min(wait, due);
-  if (e.mixer.AnyPlaying()) wait = std::min(wait, kSoundFeed);
   // A timer due in the next frame or so is met by the frame's usual pacing.
   return wait >= 1.0 / 60.0 ? wait : 0;
 }

@@ -174,8 +174,11 @@ int main(int argc, char** argv) {
     if (!app::Frame(*host, dt)) break;
     frameLog.End(n);
     if (!options.headless) {
-      // Nothing moves: sleep until input arrives (drawn at once) or the game has work due.
-      if (const double idle = app::IdleFor(); idle > 0 && host->WaitForEvent(idle)) {
+      // Nothing moves: sleep until input arrives (drawn at once) or the game has work due,
+      // counted from the frame's start, as the next frame's time step is.
+      const double idle = app::IdleFor();
+      const double left = idle - std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+      if (idle > 0 && left > 0 && host->WaitForEvent(left)) {
         next = std::chrono::steady_clock::now();
         continue;
       }

@@ -3,6 +3,7 @@
 #include <emscripten/eventloop.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -45,11 +46,24 @@ void WakeUp() {
   emscripten_resume_main_loop();
 }
 
+void Frame();
+
+// The sleep's time is up with nothing else having woken the game. Most such frames find it
+// still and go back to sleep: they run right here, since asking for an animation frame costs
+// the browser a whole rendering pass for nothing. A frame that finds something moving goes
+// back to animation frames.
+void TimeUp() {
+  if (!g_sleeping) return;
+  g_sleeping = false;
+  Frame();
+  if (!g_sleeping && g_booted) emscripten_resume_main_loop();
+}
+
 void Sleep(double seconds) {
   if (g_sleeping) emscripten_clear_timeout(g_wakeTimer);
   g_sleeping = true;
   emscripten_pause_main_loop();
-  g_wakeTimer = emscripten_set_timeout([](void*) { WakeUp(); }, seconds * 1000.0, nullptr);
+  g_wakeTimer = emscripten_set_timeout([](void*) { TimeUp(); }, seconds * 1000.0, nullptr);
 }
 
 void Frame() {
@@ -58,7 +72,8 @@ void Frame() {
   const float dt = g_lastFrame > 0 ? app::ClampFrameTime(now - g_lastFrame) : 1.f / 60.f;
   g_lastFrame = now;
   if (app::Frame(g_host, dt)) {
-    if (const double idle = app::IdleFor(); idle > 0) Sleep(idle);
+    // Counted from the frame's start, as the next frame's time step is.
+    if (const double idle = app::IdleFor(); idle > 0) Sleep(std::max(0.0, idle - (emscripten_get_now() / 1000.0 - now)));
     return;
   }
   // The app has already delivered its final pause.

@@ -1,7 +1,8 @@
 // The kept pictures' files: a line "WIDTH HEIGHT SMOOTH BUILD", a line with the key, a line with
 // the texture's name, then the RGBA pixels. The file name is a hash of the key; the key line
-// tells two keys of the same hash apart. A kept clip's file: a line "clip FLOATS BUILD", the
-// key, the clip's name, then its samples as this machine stores floats.
+// tells two keys of the same hash apart. A kept clip's file: a line "clip16 SAMPLES BUILD", the
+// key, the clip's name, then its 16-bit samples in this machine's byte order. (Files of the
+// float clips of older builds began "clip": they no longer match and are made again.)
 #include "content/kept.h"
 
 #include <cstdint>
@@ -81,22 +82,23 @@ eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& m
   if (plat::files::ReadRegularFile(path, data, nullptr) == plat::files::ReadOutcome::Read) {
     size_t at = 0;
     std::string head, keyLine, name;
-    unsigned long long floats = 0;
+    unsigned long long count = 0;
     int used = 0;
+    using Sample = decltype(eng::AudioClip::samples)::value_type;
     if (Line(data, at, head, 128) && Line(data, at, keyLine, key.size()) && keyLine == key && Line(data, at, name, 256) &&
-        std::sscanf(head.c_str(), "clip %llu %n", &floats, &used) == 1 && used > 0 && head.substr(used) == kBuild &&
-        floats % 2 == 0 && data.size() - at == floats * sizeof(float)) {
+        std::sscanf(head.c_str(), "clip16 %llu %n", &count, &used) == 1 && used > 0 && head.substr(used) == kBuild &&
+        count % 2 == 0 && data.size() - at == count * sizeof(Sample)) {
       auto clip = std::make_shared<eng::AudioClip>();
       clip->name = name;
-      clip->samples.resize(floats);
-      std::memcpy(clip->samples.data(), data.data() + at, floats * sizeof(float));
+      clip->samples.resize(count);
+      std::memcpy(clip->samples.data(), data.data() + at, count * sizeof(Sample));
       return clip;
     }
   }
   eng::ClipPtr clip = make();
   if (!clip || clip->name.find('\n') != std::string::npos) return clip;
-  std::string out = "clip " + std::to_string(clip->samples.size()) + " " + kBuild + "\n" + key + "\n" + clip->name + "\n";
-  out.append(reinterpret_cast<const char*>(clip->samples.data()), clip->samples.size() * sizeof(float));
+  std::string out = "clip16 " + std::to_string(clip->samples.size()) + " " + kBuild + "\n" + key + "\n" + clip->name + "\n";
+  out.append(reinterpret_cast<const char*>(clip->samples.data()), clip->samples.size() * sizeof(clip->samples[0]));
   plat::files::WriteFileAtomic(path, out, nullptr);
   return clip;
 }

@@ -363,8 +363,8 @@ eng::ClipPtr Finish(const std::string& name, Buf& b, float peak) {
   clip->name = name;
   clip->samples.resize(b.Size() * 2);
   for (size_t k = 0; k < b.Size(); ++k) {
-    clip->samples[2 * k] = b.l[k] * gain;
-    clip->samples[2 * k + 1] = b.r[k] * gain;
+    clip->samples[2 * k] = eng::AudioClip::ToSample(b.l[k] * gain);
+    clip->samples[2 * k + 1] = eng::AudioClip::ToSample(b.r[k] * gain);
   }
   return clip;
 }

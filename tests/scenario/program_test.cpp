@@ -209,7 +209,7 @@ std::vector<LoggedFrame> ReadFrameLog(const std::string& path) {
 }
 
 // A window left alone on the play scene presents nothing and sleeps between its frames
-// (feeding its sound about 30 times a second) instead of stepping 60 a second; a headless run
+// (its music plays on from what was written ahead) instead of stepping 60 a second; a headless run
 // steps every frame as before. Run on SDL's dummy video driver: a real window and loop.
 TEST(ProgramTest, AStillWindowSleepsBetweenFramesAndAHeadlessRunDoesNot) {
   const std::string dir = TempDir();
@@ -222,7 +222,7 @@ TEST(ProgramTest, AStillWindowSleepsBetweenFramesAndAHeadlessRunDoesNot) {
   ASSERT_EQ(window.size(), 360u);
   EXPECT_EQ(window.back().scene, "GamePlay");
   // After the play scene's entrance it is still: nothing is presented in the last frames,
-  // which come about 30 a second.
+  // which come at most 40 a second (ten, with nothing due).
   const size_t tail = 40;
   for (size_t k = window.size() - tail; k < window.size(); ++k) EXPECT_FALSE(window[k].presented) << k;
   const double perFrame = (window.back().at - window[window.size() - 1 - tail].at) / static_cast<double>(tail);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -202,7 +203,7 @@ TEST_F(KeptTest, AClipIsMadeOnceAndReadBackSampleForSample) {
     ++makes;
     auto c = std::make_shared<eng::AudioClip>();
     c->name = "tone";
-    for (int k = 0; k < 200; ++k) c->samples.push_back(static_cast<float>(k) / 7.f - 3.3f);
+    for (int k = 0; k < 200; ++k) c->samples.push_back(static_cast<int16_t>(k * 163 - 16000));
     return eng::ClipPtr(c);
   };
   const eng::ClipPtr first = content::kept::Clip("test clip", make);
@@ -210,6 +211,38 @@ TEST_F(KeptTest, AClipIsMadeOnceAndReadBackSampleForSample) {
   EXPECT_EQ(makes, 1);
   EXPECT_EQ(again->name, "tone");
   EXPECT_EQ(again->samples, first->samples);
+}
+
+// Clips were once kept as floats ("clip FLOATS BUILD"); such a file, even of this build and
+// key, is never read as samples: the clip is made again and kept in the present format.
+TEST_F(KeptTest, AClipKeptAsFloatsIsMadeAgain) {
+  int makes = 0;
+  auto make = [&] {
+    ++makes;
+    auto c = std::make_shared<eng::AudioClip>();
+    c->name = "tone";
+    c->SetFloats({0.5f, -0.25f, 0.125f, 0.75f});
+    return eng::ClipPtr(c);
+  };
+  const eng::ClipPtr first = content::kept::Clip("old clip", make);
+  std::string file;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".clip") file = e.path().string();
+  ASSERT_FALSE(file.empty());
+  std::string data;
+  ASSERT_EQ(plat::files::ReadRegularFile(file, data, nullptr), plat::files::ReadOutcome::Read);
+  ASSERT_EQ(data.rfind("clip16 4 ", 0), 0u) << data.substr(0, 40);
+  // The same file as the float format wrote it: count, build, key and name, then floats.
+  const size_t eol = data.find('\n'), body = data.find('\n', data.find('\n', eol + 1) + 1) + 1;
+  std::string old = "clip 4 " + data.substr(9, eol - 9) + data.substr(eol, body - eol);
+  const std::vector<float> floats = first->Floats();
+  old.append(reinterpret_cast<const char*>(floats.data()), floats.size() * sizeof(float));
+  ASSERT_TRUE(plat::files::WriteFileAtomic(file, old, nullptr));
+  const eng::ClipPtr again = content::kept::Clip("old clip", make);
+  EXPECT_EQ(makes, 2);
+  EXPECT_EQ(again->samples, first->samples);
+  ASSERT_EQ(plat::files::ReadRegularFile(file, data, nullptr), plat::files::ReadOutcome::Read);
+  EXPECT_EQ(data.rfind("clip16 4 ", 0), 0u) << "kept anew in the present format";
 }
 
 }  // namespace

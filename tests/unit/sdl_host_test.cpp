@@ -672,7 +672,7 @@ TEST_F(SdlHostTest, QuitAndWindowCloseEndTheRun) {
 eng::ClipPtr ConstantClip(float value, size_t frames) {
   auto clip = std::make_shared<eng::AudioClip>();
   clip->name = "constant";
-  clip->samples.assign(frames * 2, value);
+  clip->samples.assign(frames * 2, eng::AudioClip::ToSample(value));
   return clip;
 }
 
@@ -708,11 +708,17 @@ TEST_F(SdlHostTest, MixedSoundReachesTheDevice) {
     source.Play();
     mixer.Add(&source);
     host.FeedAudio(mixer);
-    EXPECT_EQ(source.Cursor(), static_cast<size_t>(SdlHost::kQueueFrames)) << "the first feed fills the queue";
+    EXPECT_EQ(source.Cursor(), 0u) << "the source moves on only as the device plays it";
+    // The device may already have taken a block or two: the file shows what was written.
+    EXPECT_LE(host.QueuedAudioFrames(), SdlHost::kQueueFrames);
     // The device thread writes what it plays; wait for it rather than for a fixed time.
-    for (int i = 0; i < 200 && host.QueuedAudioFrames() > 0; ++i)
+    for (int i = 0; i < 400 && host.QueuedAudioFrames() > 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(host.QueuedAudioFrames(), 0);
+    // Silent from here on, so that what the file holds is what the first feed wrote.
+    source.volume = 0;
+    host.FeedAudio(mixer);
+    EXPECT_GE(source.Cursor(), static_cast<size_t>(SdlHost::kQueueFrames)) << "the source followed the device";
     mixer.Remove(&source);
   }
   std::ifstream in(file, std::ios::binary);

@@ -104,14 +104,14 @@ TEST_F(SoundTest, EveryEffectTheGamePlaysIsInTheSoundsFolderAudibleAndUnclipped)
     ASSERT_EQ(clip.samples.size() % 2, 0u);  // stereo frames
     EXPECT_GE(clip.Length(), 0.04f);
     EXPECT_LE(clip.Length(), 2.0f);
-    const Level l = Measure(clip.samples);
+    const Level l = Measure(clip.Floats());
     EXPECT_TRUE(l.finite);
     EXPECT_GE(l.peak, 0.3f);
     EXPECT_LT(l.peak, 0.8f);  // headroom: played at full volume it never reaches full scale
     EXPECT_GE(l.rms, 0.03f);
     // Starts and ends at rest, so it neither clicks in nor cuts off.
     for (size_t k : {size_t{0}, size_t{1}, clip.samples.size() - 2, clip.samples.size() - 1})
-      EXPECT_LT(std::fabs(clip.samples[k]), 0.01f) << "sample " << k;
+      EXPECT_LT(std::fabs(clip.Sample(k)), 0.01f) << "sample " << k;
     EXPECT_EQ(content::SoundClip(name), it->second);
   }
   EXPECT_EQ(PoolsSound::instance->audioClips.size(), kEffects.size());
@@ -134,13 +134,13 @@ TEST_F(SoundTest, TheTwoTunesAreQuietSeamlessLoopsOnLoopingPlayers) {
     EXPECT_EQ(c.player->clip, c.clip);
     EXPECT_TRUE(c.player->loop);
     EXPECT_NEAR(c.clip->Length(), c.seconds, 0.001f);
-    const Level l = Measure(c.clip->samples);
+    const Level l = Measure(c.clip->Floats());
     EXPECT_TRUE(l.finite);
     EXPECT_GE(l.peak, 0.2f);
     EXPECT_LE(l.peak, 0.5f);  // under the effects
     EXPECT_GE(l.rms, 0.03f);
     // The step across the seam is no bigger than the largest step inside the loop.
-    const auto& s = c.clip->samples;
+    const std::vector<float> s = c.clip->Floats();
     float largest = 0;
     for (size_t k = 2; k < s.size(); ++k) largest = std::max(largest, std::fabs(s[k] - s[k - 2]));
     EXPECT_LE(std::fabs(s[0] - s[s.size() - 2]), largest);
@@ -184,7 +184,7 @@ TEST_F(SoundTest, AnEffectPlaysOnItsOwnPlayerUnderThePoolWhichGoesWhenTheClipEnd
   // Heard at its volume: the first frame's peak is the clip's peak within it times 0.8.
   const std::vector<float> first = Frame();
   float want = 0;
-  const auto& pcm = content::SoundClip("dropblock")->samples;
+  const std::vector<float> pcm = content::SoundClip("dropblock")->Floats();
   for (size_t k = 0; k < first.size(); ++k) want = std::max(want, std::fabs(pcm[k]) * 0.8f);
   EXPECT_NEAR(Measure(first).peak, want, 1e-6f);
 
@@ -203,8 +203,8 @@ TEST_F(SoundTest, TwoEffectsInOneFrameEachPlayInFullOnTheirOwnPlayers) {
   ASSERT_EQ(Players().size(), 2u);
   EXPECT_NE(Players()[0], Players()[1]);
   // The mix is the sum of both clips at their volume, frame for frame.
-  const auto& a = content::SoundClip("erase")->samples;
-  const auto& b = content::SoundClip("btn")->samples;
+  const std::vector<float> a = content::SoundClip("erase")->Floats();
+  const std::vector<float> b = content::SoundClip("btn")->Floats();
   const std::vector<float> mix = Frame();
   for (size_t k = 0; k < mix.size(); ++k) {
     const float want = a[k] * 0.6f + (k < b.size() ? b[k] * 0.6f : 0.f);
@@ -290,7 +290,7 @@ TEST_F(SoundTest, TheContinueOfferSwitchesToItsTuneAndBack) {
   EXPECT_TRUE(Music()->IsPlaying(save));
   // Only the offer's tune is heard, from its start.
   const std::vector<float> mix = Frame();
-  const auto& pcm = content::MusicSave()->samples;
+  const std::vector<float> pcm = content::MusicSave()->Floats();
   for (size_t k = 0; k < mix.size(); ++k) ASSERT_FLOAT_EQ(mix[k], pcm[k]) << "sample " << k;
   // Longer than the tune itself: it loops.
   Seconds(9.f);
@@ -301,7 +301,7 @@ TEST_F(SoundTest, TheContinueOfferSwitchesToItsTuneAndBack) {
   EXPECT_FALSE(Music()->IsPlaying(save));
   EXPECT_EQ(bg->Cursor(), 0u);  // the background music starts again
   const std::vector<float> back = Frame();
-  const auto& bgPcm = content::MusicBackground()->samples;
+  const std::vector<float> bgPcm = content::MusicBackground()->Floats();
   for (size_t k = 0; k < back.size(); ++k) ASSERT_FLOAT_EQ(back[k], bgPcm[k]) << "sample " << k;
 }
 

@@ -55,6 +55,25 @@ export async function readState(page) {
   });
 }
 
+// The page's audio output as its node counts it: which node plays the ring ('worklet' or
+// 'script processor'), output frames rendered, those with nothing written (underruns) and
+// those not silent (loud), and the context's rate; null before a gesture made the context.
+export async function audioStats(page) {
+  return page.evaluate(async () => {
+    const A = typeof Module !== 'undefined' && Module.plorvaneAudio;
+    if (!A || !A.ctx || !A.node) return null;
+    const rate = A.ctx.sampleRate, state = A.ctx.state;
+    if (A.worklet) {
+      A.stats = null;
+      A.node.port.postMessage({ stats: 1 });
+      for (let i = 0; i < 200 && !A.stats; ++i) await new Promise((r) => setTimeout(r, 10));
+      if (!A.stats) return { kind: 'worklet', state, rate, frames: -1 };
+      return { kind: 'worklet', state, rate, frames: A.stats.frames, underruns: A.stats.underruns, loud: A.stats.loud };
+    }
+    return { kind: 'script processor', state, rate, frames: A.ring.frames, underruns: A.ring.underruns, loud: A.ring.loud };
+  });
+}
+
 // Maps the game's screen points (drawing-buffer pixels) to the page's CSS pixels: the buffer
 // has min(devicePixelRatio, 2) pixels per CSS pixel.
 export async function bufferToCss(page) {

@@ -1,7 +1,7 @@
 // Browser test of the web platform layer (tests/web/host_probe.cpp): canvas size, touch, mouse,
 // keys, back navigation, page hide/show, drawing, the texture cache, audio pacing, storage.
 // usage: node host.mjs URL
-import { launchPhone, readState, waitState, Checks, closePage } from './browser.mjs';
+import { audioStats, launchPhone, readState, waitState, Checks, closePage } from './browser.mjs';
 
 const url = process.argv[2];
 if (!url) { console.error('usage: node host.mjs URL'); process.exit(2); }
@@ -119,6 +119,19 @@ try {
     const w1 = await page.evaluate(() => Module.plorvaneAudio.write);
     const rate = (w1 - audio.write) / ((Date.now() - t0) / 1000);
     checks.ok(rate > 48000 * 0.85 && rate < 48000 * 1.15, `audio is fed at about 48000 frames/s (${Math.round(rate)})`);
+    // The node plays the ring off the page's thread, at the context's rate, in time.
+    const a0 = await audioStats(page), ta = Date.now();
+    await page.waitForTimeout(1500);
+    const a1 = await audioStats(page), took = (Date.now() - ta) / 1000;
+    checks.ok(a0 && a1 && a1.kind === 'worklet', 'an audio worklet plays the ring', JSON.stringify(a1));
+    if (a0 && a1 && a0.frames >= 0 && a1.frames >= 0) {
+      const played = (a1.frames - a0.frames) / took;
+      checks.ok(played > a1.rate * 0.8 && played < a1.rate * 1.2,
+        `the node takes frames at about the context's rate (${Math.round(played)} of ${a1.rate} a second)`);
+      checks.ok(a1.underruns - a0.underruns <= 0.1 * (a1.frames - a0.frames),
+        `what the node takes was written in time (${a1.underruns - a0.underruns} of ${a1.frames - a0.frames} frames missing)`);
+      checks.equal(a1.loud, 0, 'a mixer with nothing playing is silent');
+    }
   }
 
   // --- the texture cache lets go of textures nobody holds: the probe keeps 3 (two checkers and
@@ -137,6 +150,25 @@ try {
   const again = await waitState(page, 'the reloaded page', (x) => x.frame > 10);
   checks.equal([again.dataRuns, again.prefRuns, again.device], [2, '2', s.device],
     'after a reload the data folder, the preferences and the device id are kept');
+
+  // --- a browser without audio worklets plays the same ring through a script processor
+  const old = await context.newPage();
+  await old.addInitScript(() => { delete window.AudioWorkletNode; });
+  await old.goto(url);
+  await waitState(old, 'the page without worklets', (x) => x.frame > 10);
+  await old.touchscreen.tap(50, 150);
+  await old.waitForTimeout(1000);
+  const b0 = await audioStats(old), tb = Date.now();
+  await old.waitForTimeout(1500);
+  const b1 = await audioStats(old), tookB = (Date.now() - tb) / 1000;
+  if (checks.ok(b0 && b1 && b1.kind === 'script processor', 'without worklets a script processor plays the ring', JSON.stringify(b1))) {
+    const played = (b1.frames - b0.frames) / tookB;
+    checks.ok(played > b1.rate * 0.8 && played < b1.rate * 1.2,
+      `it takes frames at about the context's rate (${Math.round(played)} of ${b1.rate} a second)`);
+    checks.ok(b1.underruns - b0.underruns <= 0.1 * (b1.frames - b0.frames),
+      `what it takes was written in time (${b1.underruns - b0.underruns} of ${b1.frames - b0.frames} frames missing)`);
+  }
+  await old.close();
 } catch (e) {
   checks.ok(false, 'host run finished', e.stack || String(e));
 } finally {

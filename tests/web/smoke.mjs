@@ -2,7 +2,7 @@
 // scores, hiding the page saves the game, and a reload brings back the same board, score and
 // player; once loaded, the page runs offline.
 // usage: node smoke.mjs URL [SCREENSHOT.png]
-import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl, closePage } from './browser.mjs';
+import { audioStats, launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl, closePage } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/smoke.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node smoke.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -51,6 +51,23 @@ try {
     checks.equal(moved.tray.length, 2, 'the dropped piece left the tray');
   }
   await page.waitForTimeout(800);
+  // The drag's touches started the sound: the play scene's music comes out of the audio node,
+  // and goes on while the page, still once the drop's effects end, sleeps between few frames.
+  await page.waitForTimeout(2500);
+  const sound0 = await audioStats(page), frame0 = (await readState(page)).frame, t0 = Date.now();
+  await page.waitForTimeout(1500);
+  const sound1 = await audioStats(page), frame1 = (await readState(page)).frame, took = (Date.now() - t0) / 1000;
+  if (checks.ok(sound0 && sound1 && sound1.frames > 0 && sound1.state === 'running', 'the gesture started the audio output',
+    JSON.stringify(sound1))) {
+    const played = (sound1.frames - sound0.frames) / took;
+    checks.ok(played > sound1.rate * 0.8 && played < sound1.rate * 1.2,
+      `the output runs at its rate (${Math.round(played)} of ${sound1.rate} frames a second)`);
+    checks.ok(sound1.loud - sound0.loud > 0.5 * (sound1.frames - sound0.frames),
+      `music is heard (${sound1.loud - sound0.loud} of ${sound1.frames - sound0.frames} frames not silent)`);
+    checks.ok(sound1.underruns - sound0.underruns <= 0.1 * (sound1.frames - sound0.frames),
+      `the output never waits for the sleeping page (${sound1.underruns - sound0.underruns} frames missing)`);
+    checks.ok((frame1 - frame0) / took < 30, `meanwhile the still page steps few frames (${((frame1 - frame0) / took).toFixed(1)} a second)`);
+  }
   await page.screenshot({ path: shot });
   console.log(`screenshot: ${shot}`);
 

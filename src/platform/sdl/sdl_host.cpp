@@ -1,4 +1,4 @@
-// The desktop back end: window and renderer set-up, draw-list playback, event mapping, audio queue.
+// The desktop back end: window and renderer set-up, draw-list playback, event mapping, audio ring.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -15,6 +15,17 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 
 constexpr int kAudioChannels = 2;
 
+// Runs on whichever thread pushes an event: wakes a WaitForEvent that has no display to wait on.
+int SDLCALL WakeOnEvent(void* wake, SDL_Event*) {
+  if (SDL_SemValue(static_cast<SDL_sem*>(wake)) == 0) SDL_SemPost(static_cast<SDL_sem*>(wake));
+  return 0;
+}
+
+// Runs on SDL's audio thread with the device locked: it touches the ring alone, never the engine.
+void SDLCALL ReadRing(void* ring, Uint8* stream, int bytes) {
+  static_cast<eng::AudioRing*>(ring)->Read(reinterpret_cast<float*>(stream), bytes / static_cast<int>(kAudioChannels * sizeof(float)));
+}
+
 }  // namespace
 
 SdlHost::SdlHost(HostOptions options) : options_(options) {}
@@ -25,6 +36,10 @@ SdlHost::~SdlHost() {
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   CloseAudio();
+  if (wake_) {
+    SDL_DelEventWatch(WakeOnEvent, wake_);
+    SDL_DestroySemaphore(wake_);
+  }
   if (sdlSystems_) {
     SDL_StopTextInput();
     SDL_QuitSubSystem(sdlSystems_);
@@ -55,6 +70,8 @@ bool SdlHost::OpenWindow(int width, int height, const std::string& title) {
     return false;
   }
   sdlSystems_ |= SDL_INIT_VIDEO;
+  if (const char* video = SDL_GetCurrentVideoDriver(); video && (!std::strcmp(video, "dummy") || !std::strcmp(video, "offscreen")))
+    WaitOnPushedEvents();
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (!window_) {
@@ -85,6 +102,7 @@ bool SdlHost::OpenOffscreen(int width, int height) {
     return false;
   }
   sdlSystems_ |= SDL_INIT_EVENTS;
+  WaitOnPushedEvents();
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface_) {
     error_ = std::string("cannot create a ") + std::to_string(width) + "x" + std::to_string(height) +
@@ -385,7 +403,8 @@ void SdlHost::OpenAudio() {
     want.format = AUDIO_F32SYS;
     want.channels = kAudioChannels;
     want.samples = 1024;
-    want.callback = nullptr;  // queued: the frame loop pushes, no thread of ours
+    want.callback = ReadRing;
+    want.userdata = &ring_;
     // No changes allowed: SDL converts to whatever the device really plays.
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audioDevice_ == 0) {
@@ -409,6 +428,9 @@ void SdlHost::OpenAudio() {
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   audioDriver_ = driver ? driver : "";
+  // Whatever an earlier device left unplayed is not this one's to play.
+  ring_.Clear();
+  feed_.Restart();
   SDL_PauseAudioDevice(audioDevice_, 0);
 }
 
@@ -422,26 +444,41 @@ void SdlHost::CloseAudio() {
 
 int SdlHost::QueuedAudioFrames() const {
   if (!audioDevice_) return 0;
-  return static_cast<int>(SDL_GetQueuedAudioSize(audioDevice_) / (kAudioChannels * sizeof(float)));
+  SDL_LockAudioDevice(audioDevice_);
+  const int64_t queued = ring_.End() - ring_.Played();
+  SDL_UnlockAudioDevice(audioDevice_);
+  return static_cast<int>(queued);
 }
 
 bool SdlHost::WaitForEvent(double seconds) {
   const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 1000.0));
-  SDL_WaitEventTimeout(nullptr, ms);
+  if (!wake_) {
+    SDL_WaitEventTimeout(nullptr, ms);
+    return true;
+  }
+  // Posts left from events already in the queue must not end this wait early.
+  while (SDL_SemTryWait(wake_) == 0) {
+  }
+  if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) SDL_SemWaitTimeout(wake_, static_cast<Uint32>(ms));
   return true;
+}
+
+void SdlHost::WaitOnPushedEvents() {
+  // A driver without a display (dummy, offscreen) has no event source of its own to wait on:
+  // SDL's wait would poll it every millisecond, a thousand wakes a second for nothing. The
+  // only events are pushed ones (another thread's, a quit on a signal), and a watch sees each.
+  wake_ = SDL_CreateSemaphore(0);
+  if (wake_) SDL_AddEventWatch(WakeOnEvent, wake_);
 }
 
 void SdlHost::FeedAudio(eng::Mixer& mixer) {
   if (!audioDevice_) return;
-  const int frames = kQueueFrames - QueuedAudioFrames();
-  if (frames <= 0) return;
-  mixBuffer_.resize(static_cast<size_t>(frames) * kAudioChannels);
-  mixer.Mix(mixBuffer_.data(), frames);
-  if (SDL_QueueAudio(audioDevice_, mixBuffer_.data(), static_cast<Uint32>(mixBuffer_.size() * sizeof(float))) != 0 &&
-      !audioErrorLogged_) {
-    Log(std::string("sdl: cannot queue audio: ") + SDL_GetError());
-    audioErrorLogged_ = true;
-  }
+  // All under the lock (a few tens of microseconds): the device cannot take frames between
+  // the position the sources move on to and the write that starts there.
+  SDL_LockAudioDevice(audioDevice_);
+  feed_.Feed(mixer, ring_.Played());
+  ring_.Write(feed_.At(), feed_.Samples().data(), feed_.Frames());
+  SDL_UnlockAudioDevice(audioDevice_);
 }
 
 }  // namespace plat::sdl

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio_ring.h"
 #include "platform/platform.h"
 
 struct SDL_Window;
@@ -15,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_semaphore;
 union SDL_Event;
 
 namespace plat::sdl {
@@ -30,13 +32,19 @@ struct HostOptions {
 };
 
 // The desktop host: one resizable portrait window drawn with SDL's renderer, mouse and touch as
-// the game's finger, Escape as back, and an SDL audio queue topped up once a frame.
+// the game's finger, Escape as back, and audio that an SDL
+// callback reads from a ring the frame loop writes ahead.
 class SdlHost : public Host {
  public:
   // The window's size in logical (window-manager) units when the caller asks for none.
   static constexpr int kDefaultWidth = 450, kDefaultHeight = 800;
-  // Mixed audio kept waiting in the device queue, in frames at eng::Mixer::kRate (about 67 ms).
-  static constexpr int kQueueFrames = 3200;
+  // Mixed audio written ahead of the device, in frames at eng::Mixer::kRate (0.3 s). The
+  // frame loop sleeps at most 0.1 s, so a still window wakes only for its own reasons, and
+  // writes the end only once fewer than kQueueLowFrames (0.2 s) are left. A change (a sound
+  // started or stopped, a volume) rewrites what the device has not taken, so it is heard at
+  // the device's next read of 1024 frames.
+  static constexpr int kQueueFrames = 14400;
+  static constexpr int kQueueLowFrames = 9600;
 
   // Nothing is opened until Open.
   explicit SdlHost(HostOptions options = {});
@@ -59,7 +67,8 @@ class SdlHost : public Host {
   void Poll(eng::Input& input, HostEvents& events) override;
   // Draws the list (scaled to fit, centred, when it was built for another size) and shows it.
   void Present(const eng::DrawList& list) override;
-  // Tops the device queue up to about kQueueFrames of mixed audio; does nothing when silent.
+  // Moves the mixer on by what the device played and writes the next kQueueFrames of it over
+  // what the device has not taken yet; does nothing when silent.
   void FeedAudio(eng::Mixer& mixer) override;
   bool WaitForEvent(double seconds) override;
 
@@ -71,7 +80,7 @@ class SdlHost : public Host {
   std::string RendererName() const;
   // The audio driver in use ("pulseaudio", "dummy", ...), empty when silent.
   const std::string& AudioDriver() const { return audioDriver_; }
-  // Mixed audio waiting in the device queue, in frames; 0 when silent.
+  // Mixed audio written and not yet taken by the device, in frames; 0 when silent.
   int QueuedAudioFrames() const;
   // Number of textures currently uploaded (tests read it to see dead textures dropped).
   size_t CachedTextures() const { return textures_.size(); }
@@ -100,6 +109,9 @@ class SdlHost : public Host {
   HostOptions options_;
   std::string error_;
   uint32_t sdlSystems_ = 0;  // SDL subsystems this host initialised (and quits)
+  // Without a display: posted by a watch on every pushed event, waited on by WaitForEvent.
+  SDL_semaphore* wake_ = nullptr;
+  void WaitOnPushedEvents();
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -119,8 +131,9 @@ class SdlHost : public Host {
   uint32_t audioDevice_ = 0;
   bool audioSubsystem_ = false;
   std::string audioDriver_;
-  std::vector<float> mixBuffer_;
-  bool audioErrorLogged_ = false;
+  // Filled by the frame loop, read by the device's thread, both under the device's lock.
+  eng::AudioRing ring_{kQueueFrames + 4096};
+  eng::AudioFeed feed_{kQueueFrames, kQueueLowFrames};
   bool redraw_ = true;
 };
 

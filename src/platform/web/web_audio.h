@@ -1,33 +1,38 @@
-// Plays the engine mixer's output through WebAudio, fed from the frame loop (no threads).
+// Plays the engine mixer's output through WebAudio, written ahead from the frame loop.
 #pragma once
 
-#include <vector>
-
 #include "engine/audio.h"
+#include "engine/audio_ring.h"
 
 namespace plat::web {
 
-// A ring buffer on the page side that a script processor node drains; the frame loop keeps
-// it topped up. Without WebAudio (or before the first gesture) the mixer still advances at
-// real time and its output is dropped, so one-shot sounds end when they would have.
+// A ring of mixed frames that an audio worklet plays on the audio thread (a script processor
+// on the page where worklets are missing). Every frame the loop moves the mixer on to where
+// the device is and keeps kTargetFrames written over what is unplayed, so the page sleeps
+// between frames while sound plays and a new sound is heard at the device's next block.
+// Without WebAudio (or before the first gesture) the mixer still advances at real time and
+// makes no sound, so one-shot sounds end when they would have.
 class WebAudio {
  public:
-  // Frames of 48 kHz audio kept queued ahead of the device (about 85 ms).
-  static constexpr int kTargetFrames = 4096;
+  // Frames of 48 kHz audio written ahead of the device (0.4 s), far longer than the loop
+  // sleeps; the end is written only once fewer than kLowFrames (0.25 s) are left, so most
+  // wakes of a still page send nothing.
+  static constexpr int kTargetFrames = 19200;
+  static constexpr int kLowFrames = 12000;
 
   // Creates or resumes the audio context; call from inside a user gesture's event.
   void Unlock();
-  // Stops the device while the page is hidden and drops what was queued.
+  // Stops the device while the page is hidden and drops what was written ahead.
   void Suspend();
   // Starts the device again after Suspend.
   void Resume();
-  // Mixes what the device will need before the next frame and queues it.
+  // Moves the mixer on to the device's position and writes what it will play next.
   void Feed(eng::Mixer& mixer);
-  // True once an audio context exists and is running.
+  // True once an audio context exists, runs and has a node playing the ring.
   bool Running() const;
 
  private:
-  std::vector<float> scratch_;
+  eng::AudioFeed feed_{kTargetFrames, kLowFrames};
   double lastMs_ = -1;  // wall time of the last Feed while not playing (ms)
 };
 

@@ -34,12 +34,15 @@ EM_JS(void, plorvane_install_page_events, (), {
   } catch (e) {}
 });
 
-// The canvas' top-left corner in CSS pixels of the viewport.
-EM_JS(void, plorvane_canvas_origin, (const char* selector, double* left, double* top), {
+// The canvas' top-left corner and size in CSS pixels of the viewport, from one layout query
+// (the frame loop asks every frame).
+EM_JS(void, plorvane_canvas_rect, (const char* selector, double* left, double* top, double* width, double* height), {
   var el = (typeof Module != 'undefined' && Module.canvas) || document.querySelector(UTF8ToString(selector));
-  var r = el ? el.getBoundingClientRect() : { left: 0, top: 0 };
+  var r = el ? el.getBoundingClientRect() : { left: 0, top: 0, width: 0, height: 0 };
   HEAPF64[left >> 3] = r.left;
   HEAPF64[top >> 3] = r.top;
+  HEAPF64[width >> 3] = r.width;
+  HEAPF64[height >> 3] = r.height;
 });
 
 // The page's safe-area insets (notch, rounded corners, home indicator) in CSS pixels, read from
@@ -352,8 +355,8 @@ bool WebHost::Open(const std::string& canvasSelector, std::string& error) {
 }
 
 void WebHost::Resize() {
-  double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
+  double cssW = 0, cssH = 0, x = 0, y = 0;
+  plorvane_canvas_rect(canvas_.c_str(), &x, &y, &cssW, &cssH);
   if (cssW < 1) cssW = 1;
   if (cssH < 1) cssH = 1;
   // The drawing buffer has at most two pixels per CSS pixel: a 3x phone's full resolution
@@ -364,7 +367,8 @@ void WebHost::Resize() {
   const int h = std::max(1, static_cast<int>(std::lround(cssH * dpr)));
   cssW_ = cssW;
   cssH_ = cssH;
-  plorvane_canvas_origin(canvas_.c_str(), &rectLeft_, &rectTop_);
+  rectLeft_ = x;
+  rectTop_ = y;
   if (w != bufferW_ || h != bufferH_) {
     // The insets change with the page's size and orientation only: read them then.
     double top = 0, right = 0, bottom = 0, left = 0;
