@@ -5,7 +5,9 @@
 // - the web-game advert placement API (window.adConfig, window.adBreak), its options, callbacks
 //   and the info its callbacks get;
 // - Module.FS's file calls for scripts run in the page, with their options;
-// - the page-side state of the sound output (Module.plorvaneAudio).
+// - the page-side state of the sound output (Module.plorvaneAudio), its ring, and the messages
+//   to and from the audio worklet, whose module is made from the ring's own text (so the ring
+//   must keep its names in the page's script too), and which tests read.
 /** @const */
 var PlorvanePageNames = {};
 PlorvanePageNames.canvas;
@@ -38,3 +40,27 @@ PlorvanePageNames.plorvaneAudio;
 PlorvanePageNames.ctx;
 PlorvanePageNames.write;
 PlorvanePageNames.missing;
+PlorvanePageNames.ring;
+PlorvanePageNames.node;
+PlorvanePageNames.worklet;
+PlorvanePageNames.stats;
+PlorvanePageNames.frames;
+PlorvanePageNames.underruns;
+PlorvanePageNames.loud;
+PlorvanePageNames.hidden;
+PlorvanePageNames.cap;
+PlorvanePageNames.data;
+PlorvanePageNames.end;
+PlorvanePageNames.pos;
+PlorvanePageNames.step;
+PlorvanePageNames.render;
+PlorvanePageNames.at;
+PlorvanePageNames.samples;
+PlorvanePageNames.clear;
+PlorvanePageNames.guard;
+PlorvanePageNames.rate;
+PlorvanePageNames.capacity;
+PlorvanePageNames.processorOptions;
+PlorvanePageNames.outputChannelCount;
+PlorvanePageNames.numberOfInputs;
+PlorvanePageNames.numberOfOutputs;
