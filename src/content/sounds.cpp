@@ -10,8 +10,9 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -86,10 +87,15 @@ void Compose(Buf& b, const std::function<void(Buf&)>& compose, int parts) {
   for (int k = 0; k < parts; ++k) {
     const size_t from = b.Size() * static_cast<size_t>(k) / static_cast<size_t>(parts);
     const size_t to = b.Size() * static_cast<size_t>(k + 1) / static_cast<size_t>(parts);
-    threads.emplace_back([&b, &compose, from, to] {
+    auto run = [&b, &compose, from, to] {
       Buf part = Buf::Part(b, from, to);
       compose(part);
-    });
+    };
+    try {
+      threads.emplace_back(run);
+    } catch (const std::system_error&) {
+      run();  // no thread to be had: this part here
+    }
   }
   for (std::thread& t : threads) t.join();
 }
@@ -777,7 +783,11 @@ void SideBySide(size_t count, const std::function<void(size_t)>& make) {
   };
   std::vector<std::thread> threads;
   const size_t n = std::min<size_t>(count, std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
-  for (size_t t = 1; t < n; ++t) threads.emplace_back(run);
+  try {
+    for (size_t t = 1; t < n; ++t) threads.emplace_back(run);
+  } catch (const std::system_error&) {
+    // Fewer threads: the ones running (and this one) take the rest.
+  }
   run();
   for (std::thread& t : threads) t.join();
 #endif
