@@ -97,9 +97,12 @@ eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& m
   }
   eng::ClipPtr clip = make();
   if (!clip || clip->name.find('\n') != std::string::npos) return clip;
-  std::string out = "clip16 " + std::to_string(clip->samples.size()) + " " + kBuild + "\n" + key + "\n" + clip->name + "\n";
-  out.append(reinterpret_cast<const char*>(clip->samples.data()), clip->samples.size() * sizeof(clip->samples[0]));
-  plat::files::WriteFileAtomic(path, out, nullptr);
+  const std::string head =
+      "clip16 " + std::to_string(clip->samples.size()) + " " + kBuild + "\n" + key + "\n" + clip->name + "\n";
+  // Written from the clip's own samples, as pictures are.
+  const std::string_view samples(reinterpret_cast<const char*>(clip->samples.data()),
+                                 clip->samples.size() * sizeof(clip->samples[0]));
+  plat::files::WriteFileAtomic(path, {head, samples}, nullptr);
   return clip;
 }
 

@@ -71,33 +71,44 @@ struct Buf {
   size_t size_ = 0;
 };
 
+// Runs make(0) .. make(count - 1), on a few threads where there are threads.
+void SideBySide(size_t count, const std::function<void(size_t)>& make) {
+#if defined(__EMSCRIPTEN__)
+  for (size_t k = 0; k < count; ++k) make(k);
+#else
+  std::atomic<size_t> next{0};
+  auto run = [&] {
+    for (size_t k = next++; k < count; k = next++) make(k);
+  };
+  std::vector<std::thread> threads;
+  const size_t n = std::min<size_t>(count, std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+  try {
+    for (size_t t = 1; t < n; ++t) threads.emplace_back(run);
+  } catch (const std::system_error&) {
+    // Fewer threads: the ones running (and this one) take the rest.
+  }
+  run();
+  for (std::thread& t : threads) t.join();
+#endif
+}
+
 // Runs compose (a list of notes written into a buffer) over the whole buffer. Where there are
 // threads, the buffer is cut into parts made side by side: each part runs every note that
 // reaches it and writes only its own frames, so every frame gets the same sums in the same
 // order as in one pass, to the bit.
 void Compose(Buf& b, const std::function<void(Buf&)>& compose, int parts) {
 #if defined(__EMSCRIPTEN__)
-  parts = 1;  // the browser build is single-threaded
+  parts = 1;  // the browser build is single-threaded: parts would only run the notes at their edges twice
 #endif
   if (parts <= 1 || b.Size() == 0) {
     compose(b);
     return;
   }
-  std::vector<std::thread> threads;
-  for (int k = 0; k < parts; ++k) {
-    const size_t from = b.Size() * static_cast<size_t>(k) / static_cast<size_t>(parts);
-    const size_t to = b.Size() * static_cast<size_t>(k + 1) / static_cast<size_t>(parts);
-    auto run = [&b, &compose, from, to] {
-      Buf part = Buf::Part(b, from, to);
-      compose(part);
-    };
-    try {
-      threads.emplace_back(run);
-    } catch (const std::system_error&) {
-      run();  // no thread to be had: this part here
-    }
-  }
-  for (std::thread& t : threads) t.join();
+  const size_t n = static_cast<size_t>(parts);
+  SideBySide(n, [&](size_t k) {
+    Buf part = Buf::Part(b, b.Size() * k / n, b.Size() * (k + 1) / n);
+    compose(part);
+  });
 }
 
 size_t At(float seconds) { return static_cast<size_t>(std::max(0.f, seconds) * kRate + 0.5f); }
@@ -770,27 +781,6 @@ eng::ClipPtr SaveTune(int parts) {
     }
   }, parts);
   return Finish("music_save", song, kMusicPeak);
-}
-
-// Runs make(0) .. make(count - 1), on a few threads where there are threads.
-void SideBySide(size_t count, const std::function<void(size_t)>& make) {
-#if defined(__EMSCRIPTEN__)
-  for (size_t k = 0; k < count; ++k) make(k);
-#else
-  std::atomic<size_t> next{0};
-  auto run = [&] {
-    for (size_t k = next++; k < count; k = next++) make(k);
-  };
-  std::vector<std::thread> threads;
-  const size_t n = std::min<size_t>(count, std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
-  try {
-    for (size_t t = 1; t < n; ++t) threads.emplace_back(run);
-  } catch (const std::system_error&) {
-    // Fewer threads: the ones running (and this one) take the rest.
-  }
-  run();
-  for (std::thread& t : threads) t.join();
-#endif
 }
 
 struct Library {
