@@ -467,7 +467,7 @@ void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
   double cover = 0;
   for (const MaskTriangle& m : tris) cover += double(m.maxX - m.minX + 1) * double(m.maxY - m.minY + 1);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const int step = static_cast<int>(std::clamp(cover / kMostPerThread, 1.0, static_cast<double>(std::min(4u, cores))));
+  const int step = static_cast<int>(std::clamp(cover / kMostPerThread, 1.0, static_cast<double>(std::min(8u, cores))));
   std::vector<std::thread> helpers;
   int started = 1;
   try {

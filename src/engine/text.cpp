@@ -208,6 +208,8 @@ void BakeAtlases() {
   for (int b : kBands) AtlasFor(static_cast<float>(b));
 }
 
+void BakeAtlas(float pixelHeight) { AtlasFor(pixelHeight); }
+
 float MeasureLine(const std::string& utf8, float pixelHeight) {
   std::vector<GlyphQuad> q;
   return LayoutLine(utf8, pixelHeight, q);
