@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/kept.h"
+#include "content/paint.h"
 #include "content/preload.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -120,6 +121,63 @@ TEST(PreloadTest, AJobBesideTheWorkRunsWithItAndFinishOrStopWaitsForIt) {
     EXPECT_TRUE(besideSawTheWork);
     EXPECT_TRUE(workSawBeside);
   }
+}
+
+// Waits (up to ten seconds) for the flag; true when it was raised.
+bool Until(const std::atomic<bool>& flag) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!flag && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return flag.load();
+}
+
+// A picture cache is asked from the worker and the main thread at once: a picture is drawn once
+// however many threads ask for it (the others wait for that drawing), while pictures of other
+// keys are drawn at the same time; a drawing that gives nothing is not kept.
+TEST(PictureCacheTest, APictureIsDrawnOnceWhileOthersAreDrawnBesideIt) {
+  content::paint::PictureCache<int> cache;
+  std::atomic<int> drawsOfOne{0};
+  std::atomic<bool> oneBegan{false}, twoDrawn{false}, secondAsked{false};
+  bool twoDrawnMeanwhile = false;
+  const eng::TexturePtr picture = eng::MakeTexture(2, 2, "one");
+  auto drawOne = [&] {
+    ++drawsOfOne;
+    oneBegan = true;
+    // Key 2 is drawn by another thread while this drawing is under way; then a second thread
+    // asks for key 1 and must wait for this drawing, not make its own.
+    twoDrawnMeanwhile = Until(twoDrawn);
+    Until(secondAsked);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return picture;
+  };
+  eng::TexturePtr first, second, two;
+  std::thread a([&] { first = cache.Get(1, drawOne); });
+  ASSERT_TRUE(Until(oneBegan));
+  std::thread b([&] {
+    two = cache.Get(2, [] { return eng::MakeTexture(1, 1, "two"); });
+    twoDrawn = true;
+  });
+  std::thread c([&] {
+    secondAsked = true;
+    second = cache.Get(1, drawOne);
+  });
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_TRUE(twoDrawnMeanwhile) << "another key waited for a drawing under way";
+  EXPECT_EQ(drawsOfOne, 1);
+  EXPECT_EQ(first, picture);
+  EXPECT_EQ(second, picture);
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->name, "two");
+  EXPECT_EQ(cache.Get(1, [] { return eng::MakeTexture(3, 3, "again"); }), picture) << "kept";
+
+  int draws = 0;
+  EXPECT_EQ(cache.Get(3, [&] { return ++draws, eng::TexturePtr(); }), nullptr);
+  const eng::TexturePtr drawn = cache.Get(3, [&] { return ++draws, eng::MakeTexture(1, 1, "three"); });
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(draws, 2) << "nothing drawn is drawn again at the next ask";
+  EXPECT_EQ(cache.Get(3, [&] { return ++draws, eng::TexturePtr(); }), drawn);
+  EXPECT_EQ(draws, 2);
 }
 
 class KeptTest : public ::testing::Test {
