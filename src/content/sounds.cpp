@@ -6,11 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -26,32 +24,6 @@ namespace {
 
 constexpr int kRate = eng::Mixer::kRate;
 constexpr double kTwoPi = 6.283185307179586;
-
-// Memory that is zero without being written: a large block comes from the system as zero pages,
-// so the song's buffers cost nothing until the parts made side by side first write them.
-template <class T>
-struct ZeroedAllocator {
-  using value_type = T;
-  ZeroedAllocator() = default;
-  template <class U>
-  ZeroedAllocator(const ZeroedAllocator<U>&) {}
-  T* allocate(size_t n) {
-    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
-  }
-  void deallocate(T* p, size_t) { std::free(p); }
-  // A value made with no arguments is the zero calloc left there.
-  template <class U>
-  void construct(U*) {}
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  template <class U>
-  bool operator==(const ZeroedAllocator<U>&) const {
-    return true;
-  }
-};
 
 // A stereo buffer being written. A looping buffer wraps writes past its end to its start, so
 // a note ringing over the seam is heard at the start of the next turn and the loop has no cut.
@@ -95,7 +67,7 @@ struct Buf {
  private:
   Buf(const Buf& of, size_t from, size_t to)
       : l(of.l), r(of.r), wrap(of.wrap), lo(from), hi(std::min(to, of.size_)), size_(of.size_) {}
-  std::vector<float, ZeroedAllocator<float>> ownL_, ownR_;
+  std::vector<float> ownL_, ownR_;
   size_t size_ = 0;
 };
 
