@@ -397,21 +397,20 @@ void StartSoundWork() {
 }
 
 void StartPreload() {
-  // First the atlas of the loading screen's title, then the font's other atlases (the screen's
-  // caption and percentage among them: they show in its first frame, and the work begins while
-  // the main thread builds that screen), then what the first scene needs (a first start's
-  // tutorial guide, its small pictures, its mode's board), then the rest in the order a player
-  // meets it; the menu's few small pictures come early too. A headless first frame waits for the
-  // bar's first few percent: the jobs before them are short ones. The weights are each job's
-  // usual time in hundredths of a second, drawn anew (a board is about a tenth), so the bar
-  // moves as the work does.
+  // A headless first frame waits for the bar's first few percent: first come two short jobs that
+  // a second start reads from the cache folder at once (a first start's tutorial guide, the
+  // menu's small pictures). Then the atlas of the loading screen's title (which the main thread,
+  // building that screen meanwhile, bakes itself if it gets there first), the font's other
+  // atlases, what the first scene needs (its small pictures, its mode's board), and the rest in
+  // the order a player meets it. The weights are each job's usual time in hundredths of a second,
+  // drawn anew (a board is about a tenth), so the bar moves as the work does.
   const TypeOfGame first = StoredFirstMode();
   std::vector<preload::Job> jobs;
+  jobs.push_back({DrawGuidePictures, 1.8f});
+  jobs.push_back({MakeMenuPictures, 1.3f});
   jobs.push_back({[] { eng::text::BakeAtlas(kTitlePixels); }, 0.5f});
   jobs.push_back({eng::text::BakeAtlases, 0.5f});
-  jobs.push_back({DrawGuidePictures, 1.8f});
   jobs.push_back({MakePlayPictures, 2.5f});
-  jobs.push_back({MakeMenuPictures, 1.3f});
   jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 11});
   // Lists of pictures go as a job each (or a few small ones together): where the work runs in
   // the frames (the browser), no frame then holds a whole list.
