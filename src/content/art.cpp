@@ -324,14 +324,12 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
 eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
   // Each outline is the text drawn sixteen times: a scene built again (every new game) must not
   // pay for it again.
-  static std::map<std::tuple<std::string, float, uint32_t>, eng::TexturePtr> made;
-  const std::lock_guard<std::recursive_mutex> lock(PictureLock());
-  eng::TexturePtr& pic = made[{text, pixelHeight, rgb}];
-  if (!pic)
-    pic = kept::Picture("text " + std::to_string(pixelHeight) + " " + std::to_string(rgb) + " " +
-                            std::to_string(eng::text::FontKey()) + " " + text,
-                        [&] { return DrawTextPicture(text, pixelHeight, rgb); });
-  return pic;
+  static PictureCache<std::tuple<std::string, float, uint32_t>> made;
+  return made.Get({text, pixelHeight, rgb}, [&] {
+    return kept::Picture("text " + std::to_string(pixelHeight) + " " + std::to_string(rgb) + " " +
+                             std::to_string(eng::text::FontKey()) + " " + text,
+                         [&] { return DrawTextPicture(text, pixelHeight, rgb); });
+  });
 }
 
 eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {

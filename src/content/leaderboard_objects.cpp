@@ -292,7 +292,7 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
 }
 
 void DrawLeaderBoardPictures() {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  // Each picture takes its cache's lock itself: the main thread is never held up for the lot.
   sa::WoodPlank(660, 1040);
   sa::WoodPlank(580, 360);  // the notice
   Recess(616, 576);

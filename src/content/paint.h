@@ -4,19 +4,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
 
 #include "engine/render.h"
 
 namespace content::paint {
 
-// Held while a picture cache is read or filled: the start-up work draws pictures on a worker
-// thread while the main thread may ask for the same ones (it then waits for them).
+// Held while one of the smaller picture caches is read or filled: the start-up work draws
+// pictures on a worker thread while the main thread may ask for the same ones (it then waits for
+// them).
 inline std::recursive_mutex& PictureLock() {
   static std::recursive_mutex m;
   return m;
 }
+
+// Pictures drawn once per run and kept by key, asked for from several threads (the start-up work
+// draws on a worker while the main thread builds its scenes). The lock is held only to find or
+// to enter a key, never while a picture is drawn, so pictures of different keys are drawn side by
+// side and the main thread never queues behind a worker's long drawing; a thread that asks for a
+// picture another one is drawing waits for that one. A drawing that gives nothing is not kept:
+// the next ask draws again.
+template <class Key>
+class PictureCache {
+ public:
+  eng::TexturePtr Get(const Key& key, const std::function<eng::TexturePtr()>& draw) {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+      auto it = made_.find(key);
+      if (it == made_.end()) break;
+      if (it->second.done) return it->second.picture;
+      changed_.wait(guard);
+    }
+    made_.emplace(key, Slot{});
+    guard.unlock();
+    eng::TexturePtr picture = draw();
+    guard.lock();
+    auto it = made_.find(key);
+    if (picture) {
+      it->second.picture = picture;
+      it->second.done = true;
+    } else {
+      made_.erase(it);
+    }
+    changed_.notify_all();
+    return picture;
+  }
+
+ private:
+  struct Slot {
+    eng::TexturePtr picture;
+    bool done = false;
+  };
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::map<Key, Slot> made_;
+};
 
 struct Rgb {
   float r, g, b;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -49,6 +50,7 @@
 #include "screens/score_and_effect.h"
 #include "services/ads_controller.h"
 #include "services/my_resources.h"
+#include "services/settings_store.h"
 #include "services/view_helpers.h"
 
 namespace content {
@@ -77,7 +79,14 @@ bool BoardsOnDisk() {
 // with and kept in the cache folder so that the next start does not draw it again. hold: the
 // board of the mode about to be played, which stays in memory in place of any other.
 eng::TexturePtr BoardPicture(int n, bool hold) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  // Held to look at and to change the boards, not while one is drawn (a tenth of a second): a
+  // thread that asks for the board another one is drawing waits for it; other pictures go on.
+  static std::mutex lock;
+  static std::condition_variable changed;
+  static std::array<bool, 3> drawing{};
+  const size_t k = n == 8 ? 0 : n == 9 ? 1 : 2;
+  std::unique_lock<std::mutex> guard(lock);
+  changed.wait(guard, [k] { return !drawing[k]; });
   Pictures& a = Made();
   // A run with another cache folder (tests boot many in one process) starts afresh, so that
   // a board not held is always one kept in the folder of the run.
@@ -86,12 +95,16 @@ eng::TexturePtr BoardPicture(int n, bool hold) {
     a.boards = {};
     a.boardsFolder = folder;
   }
-  const size_t k = n == 8 ? 0 : n == 9 ? 1 : 2;
   if (a.boards[k]) return a.boards[k];
+  drawing[k] = true;
+  guard.unlock();
   const ModeRow& row = Data::RowOf(k == 0 ? TypeOfGame::GAME_88 : k == 1 ? TypeOfGame::GAME_SUDOKU : TypeOfGame::GAME_1010);
   eng::TexturePtr t = kept::Picture(
       "board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128",
       [&row] { return art::Board(row.matrixN, row.distanceCell, 0.2f, 128); }, "board" + std::to_string(row.matrixN));
+  guard.lock();
+  drawing[k] = false;
+  changed.notify_all();
   if (!BoardsOnDisk()) {
     a.boards[k] = t;
   } else if (hold) {
@@ -140,6 +153,14 @@ void MakeMenuPictures() {
 TypeOfGame FirstMode() {
   if (Data::isTutorial || Data::idTypeGame == TypeOfGame{0}) return TypeOfGame::GAME_88;
   return Data::PlayedMode(Data::idTypeGame);
+}
+// The same read from the stored settings, as the loading screen's start reads them into Data:
+// the start-up work begins before the loading screen is built.
+TypeOfGame StoredFirstMode() {
+  const bool tutorial = SettingsStore::GetInt(Data::KEY_HELP, 0) < Data::COUNT_HELP_DONE;
+  const auto stored = static_cast<TypeOfGame>(SettingsStore::GetInt(Data::KEY_ID_TYPE_GAME, 0));
+  if (tutorial || stored == TypeOfGame{0}) return TypeOfGame::GAME_88;
+  return Data::PlayedMode(stored);
 }
 
 const char* const kTitles[6] = {"Classic 8X8", "Game Time", "Classic 10X10", "Bomb Mode", "Rotate Mode", "Block Sudoku"};
@@ -376,17 +397,21 @@ void StartSoundWork() {
 }
 
 void StartPreload() {
-  // First what the first scene needs (its small pictures, its mode's board), then the rest in
-  // the order a player meets it; the menu's and the guide's few small pictures come first too,
-  // since a headless first frame waits for the bar's first few percent. The weights are each
-  // job's usual time in hundredths of a second, drawn anew (a board is about a tenth).
-  const TypeOfGame first = FirstMode();
+  // A headless first frame waits for the bar's first few percent: first come two short jobs that
+  // a second start reads from the cache folder at once (a first start's tutorial guide, the
+  // menu's small pictures). Then the atlas of the loading screen's title (which the main thread,
+  // building that screen meanwhile, bakes itself if it gets there first), the font's other
+  // atlases, what the first scene needs (its small pictures, its mode's board), and the rest in
+  // the order a player meets it. The weights are each job's usual time in hundredths of a second,
+  // drawn anew (a board is about a tenth), so the bar moves as the work does.
+  const TypeOfGame first = StoredFirstMode();
   std::vector<preload::Job> jobs;
-  jobs.push_back({MakePlayPictures, 1.5f});
-  jobs.push_back({MakeMenuPictures, 1.5f});
-  jobs.push_back({DrawGuidePictures, 1});
+  jobs.push_back({DrawGuidePictures, 1.8f});
+  jobs.push_back({MakeMenuPictures, 1.3f});
+  jobs.push_back({[] { eng::text::BakeAtlas(kTitlePixels); }, 0.5f});
   jobs.push_back({eng::text::BakeAtlases, 0.5f});
-  jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 12});
+  jobs.push_back({MakePlayPictures, 2.5f});
+  jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 11});
   // Lists of pictures go as a job each (or a few small ones together): where the work runs in
   // the frames (the browser), no frame then holds a whole list.
   auto parts = [&jobs](std::vector<std::function<void()>> list, float weight) {
@@ -395,13 +420,13 @@ void StartPreload() {
   // The end texts first (each kept by TextPicture), then the panels with them.
   parts({[] { art::TextPicture("No More Moves!", 96, 0xffd36b); }, [] { art::TextPicture("Time Up!", 96, 0xffd36b); },
          [] { art::TextPicture("Bomb Exploded!", 96, 0xff8a5c); }, MakeTrayAndEnds},
-        11);
-  parts(HudPictureParts(), 19);
-  parts(PopupPictureParts(), 19);
-  jobs.push_back({DrawLeaderBoardPictures, 3});
+        3);
+  parts(HudPictureParts(), 18);
+  parts(PopupPictureParts(), 13);
+  jobs.push_back({DrawLeaderBoardPictures, 10});
   // The other boards are drawn for the cache folder (a mode chosen later reads its board there).
   for (int side : {8, 9, 10})
-    if (side != SideOf(first)) jobs.push_back({[side] { BoardPicture(side, false); }, 12});
+    if (side != SideOf(first)) jobs.push_back({[side] { BoardPicture(side, false); }, 11});
   preload::Start(std::move(jobs));
 }
 

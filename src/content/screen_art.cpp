@@ -18,11 +18,10 @@ using namespace content::paint;
 // Pictures are drawn once per size and kept for the run.
 using Key = std::pair<int, std::pair<int, int>>;
 eng::TexturePtr Cached(int kind, int w, int h, const std::function<eng::TexturePtr()>& make) {
-  static std::map<Key, eng::TexturePtr> cache;
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  auto& slot = cache[{kind, {w, h}}];
-  if (!slot) slot = kept::Picture("screen " + std::to_string(kind) + " " + std::to_string(w) + " " + std::to_string(h), make);
-  return slot;
+  static PictureCache<Key> cache;
+  return cache.Get({kind, {w, h}}, [&] {
+    return kept::Picture("screen " + std::to_string(kind) + " " + std::to_string(w) + " " + std::to_string(h), make);
+  });
 }
 
 // A rounded face: colour from fn(fy in 0..1 top to bottom, inner distance from the edge).

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/sprite.h"
@@ -444,15 +446,39 @@ void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
     }
   }
   // Row by row: a pixel meets the triangles in the list's order, as in Rasterize, while its row
-  // stays in the cache for all of them.
-  std::vector<const MaskTriangle*> crossing;
-  for (int y = 0; y < H; ++y) {
-    crossing.clear();
-    for (const MaskTriangle& m : tris)
-      if (m.minY <= y && y <= m.maxY) crossing.push_back(&m);
-    uint8_t* row = &rgba[static_cast<size_t>(y) * W * 4];
-    for (const MaskTriangle* m : crossing) MaskRow(*m, y, row);
+  // stays in the cache for all of them. Rows are independent of each other, so a large picture
+  // (a title's outlined text: its seventeen copies of each glyph) is drawn by a few threads side
+  // by side where there are threads, each taking every n-th row: the same bytes in less time.
+  auto rows = [&](int first, int step) {
+    std::vector<const MaskTriangle*> crossing;
+    for (int y = first; y < H; y += step) {
+      crossing.clear();
+      for (const MaskTriangle& m : tris)
+        if (m.minY <= y && y <= m.maxY) crossing.push_back(&m);
+      uint8_t* row = &rgba[static_cast<size_t>(y) * W * 4];
+      for (const MaskTriangle* m : crossing) MaskRow(*m, y, row);
+    }
+  };
+#if defined(__EMSCRIPTEN__)
+  rows(0, 1);  // the browser build is single-threaded
+#else
+  // The pixels the triangles' boxes cover: a few milliseconds' work per kMostPerThread.
+  constexpr double kMostPerThread = 250000;
+  double cover = 0;
+  for (const MaskTriangle& m : tris) cover += double(m.maxX - m.minX + 1) * double(m.maxY - m.minY + 1);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int step = static_cast<int>(std::clamp(cover / kMostPerThread, 1.0, static_cast<double>(std::min(8u, cores))));
+  std::vector<std::thread> helpers;
+  int started = 1;
+  try {
+    for (; started < step; ++started) helpers.emplace_back(rows, started, step);
+  } catch (const std::system_error&) {
+    // Fewer threads could be started: this one draws the rows of those that were not.
   }
+  rows(0, step);
+  for (int first = started; first < step; ++first) rows(first, step);
+  for (std::thread& t : helpers) t.join();
+#endif
 }
 
 void Rasterize(const DrawList& list, std::vector<uint8_t>& rgba) {

@@ -5,12 +5,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "content/kept.h"
+#include "content/paint.h"
 #include "content/preload.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -120,6 +123,63 @@ TEST(PreloadTest, AJobBesideTheWorkRunsWithItAndFinishOrStopWaitsForIt) {
   }
 }
 
+// Waits (up to ten seconds) for the flag; true when it was raised.
+bool Until(const std::atomic<bool>& flag) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!flag && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return flag.load();
+}
+
+// A picture cache is asked from the worker and the main thread at once: a picture is drawn once
+// however many threads ask for it (the others wait for that drawing), while pictures of other
+// keys are drawn at the same time; a drawing that gives nothing is not kept.
+TEST(PictureCacheTest, APictureIsDrawnOnceWhileOthersAreDrawnBesideIt) {
+  content::paint::PictureCache<int> cache;
+  std::atomic<int> drawsOfOne{0};
+  std::atomic<bool> oneBegan{false}, twoDrawn{false}, secondAsked{false};
+  bool twoDrawnMeanwhile = false;
+  const eng::TexturePtr picture = eng::MakeTexture(2, 2, "one");
+  auto drawOne = [&] {
+    ++drawsOfOne;
+    oneBegan = true;
+    // Key 2 is drawn by another thread while this drawing is under way; then a second thread
+    // asks for key 1 and must wait for this drawing, not make its own.
+    twoDrawnMeanwhile = Until(twoDrawn);
+    Until(secondAsked);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return picture;
+  };
+  eng::TexturePtr first, second, two;
+  std::thread a([&] { first = cache.Get(1, drawOne); });
+  ASSERT_TRUE(Until(oneBegan));
+  std::thread b([&] {
+    two = cache.Get(2, [] { return eng::MakeTexture(1, 1, "two"); });
+    twoDrawn = true;
+  });
+  std::thread c([&] {
+    secondAsked = true;
+    second = cache.Get(1, drawOne);
+  });
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_TRUE(twoDrawnMeanwhile) << "another key waited for a drawing under way";
+  EXPECT_EQ(drawsOfOne, 1);
+  EXPECT_EQ(first, picture);
+  EXPECT_EQ(second, picture);
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->name, "two");
+  EXPECT_EQ(cache.Get(1, [] { return eng::MakeTexture(3, 3, "again"); }), picture) << "kept";
+
+  int draws = 0;
+  EXPECT_EQ(cache.Get(3, [&] { return ++draws, eng::TexturePtr(); }), nullptr);
+  const eng::TexturePtr drawn = cache.Get(3, [&] { return ++draws, eng::MakeTexture(1, 1, "three"); });
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(draws, 2) << "nothing drawn is drawn again at the next ask";
+  EXPECT_EQ(cache.Get(3, [&] { return ++draws, eng::TexturePtr(); }), drawn);
+  EXPECT_EQ(draws, 2);
+}
+
 class KeptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -187,6 +247,82 @@ TEST_F(KeptTest, ADamagedFileOrAnotherKeyIsDrawnAgainAndKeptAnew) {
   const eng::TexturePtr b = content::kept::Picture("hash b", [] { return Drawn(2, 2, 50); });
   EXPECT_EQ(content::kept::Picture("hash a", [] { return Drawn(1, 1, 0); })->rgba, a->rgba);
   EXPECT_EQ(content::kept::Picture("hash b", [] { return Drawn(1, 1, 0); })->rgba, b->rgba);
+}
+
+// The files are written without waiting for the disk: after a crash of the system one may be
+// empty, cut anywhere, or of its full length with zeros where its data was lost. Each such file,
+// of a picture or of a clip, is made again and kept anew (the next read takes what was kept).
+TEST_F(KeptTest, AFileLeftTornOrZeroedByACrashIsMadeAgain) {
+  int draws = 0, makes = 0;
+  auto picture = [&] {
+    return content::kept::Picture("torn picture", [&] { return ++draws, Drawn(40, 30, 3); }, "torn");
+  };
+  auto clip = [&] {
+    return content::kept::Clip("torn clip", [&] {
+      ++makes;
+      auto c = std::make_shared<eng::AudioClip>();
+      c->name = "tone";
+      for (int k = 0; k < 4000; ++k) c->samples.push_back(static_cast<int16_t>(k * 97 - 20000));
+      return eng::ClipPtr(c);
+    });
+  };
+  const eng::TexturePtr pic = picture();
+  const eng::ClipPtr sound = clip();
+  std::string clipFile;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".clip") clipFile = e.path().string();
+  ASSERT_FALSE(clipFile.empty());
+  struct Kind {
+    std::string file;
+    std::function<void()> read;
+    int* count;
+  };
+  const Kind kinds[] = {{dir + "/torn.picture", [&] { EXPECT_EQ(picture()->rgba, pic->rgba); }, &draws},
+                        {clipFile, [&] { EXPECT_EQ(clip()->samples, sound->samples); }, &makes}};
+  for (const Kind& kind : kinds) {
+    std::string kept;
+    ASSERT_TRUE(plat::files::ReadFile(kind.file, kept));
+    const size_t body = kept.size() - (kind.count == &draws ? pic->rgba.size() : sound->samples.size() * 2);
+    ASSERT_LT(body, kept.size());
+    struct Damage {
+      const char* what;
+      std::string data;
+    };
+    auto zeroed = [&](size_t from, size_t n) {
+      std::string d = kept;
+      std::fill(d.begin() + static_cast<std::ptrdiff_t>(from), d.begin() + static_cast<std::ptrdiff_t>(from + n), '\0');
+      return d;
+    };
+    std::string flipped = kept;
+    flipped[body + (kept.size() - body) / 2] ^= 0x10;
+    // The check follows the head's sizes: three of a picture ("W H SMOOTH"), two of a clip.
+    std::string otherCheck = kept;
+    size_t check = 0;
+    for (int k = 0; k < (kind.count == &draws ? 3 : 2); ++k) check = otherCheck.find(' ', check) + 1;
+    ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(otherCheck[check])));
+    otherCheck[check] = otherCheck[check] == '0' ? '1' : '0';
+    const Damage damage[] = {
+        {"empty", ""},
+        {"cut in the head", kept.substr(0, 7)},
+        {"cut after the head", kept.substr(0, body)},
+        {"cut in the data", kept.substr(0, body + 9)},
+        {"cut one byte short", kept.substr(0, kept.size() - 1)},
+        {"all zeros", std::string(kept.size(), '\0')},
+        {"its last 4096 bytes zeros", zeroed(kept.size() - 4096, 4096)},
+        {"eight zeros in the data", zeroed(body + 64, 8)},
+        {"one bit of the data changed", flipped},
+        {"its check changed", otherCheck},
+    };
+    for (const Damage& d : damage) {
+      SCOPED_TRACE(kind.file + ": " + d.what);
+      ASSERT_TRUE(plat::files::WriteFileAtomic(kind.file, d.data, nullptr));
+      const int before = *kind.count;
+      kind.read();
+      EXPECT_EQ(*kind.count, before + 1) << "a damaged file was read as good";
+      kind.read();
+      EXPECT_EQ(*kind.count, before + 1) << "what was made again was not kept";
+    }
+  }
 }
 
 TEST_F(KeptTest, WithoutACacheThatOutlivesTheRunEveryPictureIsDrawn) {
