@@ -70,16 +70,20 @@ eng::TexturePtr EndFace() {
   return t;
 }
 
-eng::TexturePtr Board(int n, float cell, float margin, float ppu) {
+eng::TexturePtr BoardCanvas(int n, float cell, float margin, float ppu) {
   const float span = n * cell + 2 * margin;
   const int size = std::max(16, static_cast<int>(std::lround(span * ppu)));
-  auto t = eng::MakeTexture(size, size, "board" + std::to_string(n));
+  return eng::MakeTexture(size, size, "board" + std::to_string(n));
+}
+
+void BoardRows(eng::Texture& t, int n, float cell, float margin, float ppu, int y0, int y1) {
+  const int size = t.width;
   const float half = size / 2.f;
   const float radius = margin * ppu * 1.1f, frame = margin * ppu * 0.55f;
   const Rgb woodLight = Hex(0xc99461), woodDark = Hex(0x9b6538), frameLight = Hex(0x8a5330), frameDark = Hex(0x5a3119);
   const Rgb well = Hex(0x5b3217), wellShadow = Hex(0x2e1608);
   const float cellPx = cell * ppu, wellHalf = cellPx * 0.46f, wellRadius = cellPx * 0.14f;
-  for (int y = 0; y < size; ++y)
+  for (int y = std::max(0, y0); y < std::min(size, y1); ++y)
     for (int x = 0; x < size; ++x) {
       const float px = x + 0.5f - half, py = y + 0.5f - half;
       const float d = RoundBox(px, py, half - 1, half - 1, radius);
@@ -117,8 +121,13 @@ eng::TexturePtr Board(int n, float cell, float margin, float ppu) {
           c = Mix(c, Hex(0xe8b57e), lip);
         }
       }
-      Put(*t, x, y, c, cover);
+      Put(t, x, y, c, cover);
     }
+}
+
+eng::TexturePtr Board(int n, float cell, float margin, float ppu) {
+  eng::TexturePtr t = BoardCanvas(n, cell, margin, ppu);
+  BoardRows(*t, n, cell, margin, ppu, 0, t->height);
   return t;
 }
 

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "content/art.h"
 #include "content/paint.h"
@@ -291,27 +294,37 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
   return lb;
 }
 
-void DrawLeaderBoardPictures() {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  sa::WoodPlank(660, 1040);
-  sa::WoodPlank(580, 360);  // the notice
-  Recess(616, 576);
-  for (int k = 0; k < 3; ++k) Medal(k, 72);
-  RowStrip(584, 92, true);
-  RowStrip(584, 92, false);
-  Ring(96);
-  sa::HoneyPill(360, 70);
-  sa::TealPill(76, 76);
-  sa::HoneyPill(196, 74);
-  sa::TealPill(196, 74);
-  sa::HoneyPill(240, 84);
-  sa::Track(600, 84);
-  sa::Track(400, 74);
-  art::Star();
-  for (const char* caption : {"Day", "Week", "All Time"}) {
-    art::TextPicture(caption, 34, 0x4a240c);
-    art::TextPicture(caption, 34, 0xfff4de);
-  }
+std::vector<std::function<void()>> LeaderBoardPictureParts() {
+  // Each part takes the lock for what it draws: the panel's pictures belong together.
+  auto locked = [](std::function<void()> draw) {
+    return [draw = std::move(draw)] {
+      const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+      draw();
+    };
+  };
+  std::vector<std::function<void()>> parts = {
+      locked([] { sa::WoodPlank(660, 1040); }),
+      locked([] { sa::WoodPlank(580, 360); }),  // the notice
+      locked([] { Recess(616, 576); }),
+      locked([] {
+        for (int k = 0; k < 3; ++k) Medal(k, 72);
+        RowStrip(584, 92, true);
+        RowStrip(584, 92, false);
+        Ring(96);
+      }),
+      locked([] {
+        sa::HoneyPill(360, 70);
+        sa::TealPill(76, 76);
+        sa::HoneyPill(196, 74);
+        sa::TealPill(196, 74);
+        sa::HoneyPill(240, 84);
+        sa::Track(600, 84);
+        sa::Track(400, 74);
+        art::Star();
+      })};
+  for (const char* caption : {"Day", "Week", "All Time"})
+    for (uint32_t rgb : {0x4a240cu, 0xfff4deu}) parts.push_back(locked([caption, rgb] { art::TextPicture(caption, 34, rgb); }));
+  return parts;
 }
 
 }  // namespace content

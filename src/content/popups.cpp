@@ -92,16 +92,18 @@ struct ScorePictures {
   std::array<eng::TexturePtr, 5> scores;
   std::array<eng::TexturePtr, 4> effects;
 };
+const std::array<const char*, 5> kPoints = {"+72", "+216", "+432", "+864", "+1440"};
+// In the order of the praise sounds: "sound_good", "sound_great", "sound_amazing", "sound_exilent".
+const std::array<const char*, 4> kPraise = {"Good!", "Great!", "Amazing!", "Excellent!"};
+eng::TexturePtr PointsPicture(const char* text) { return art::TextPicture(text, 72, 0xfff1b8); }
+eng::TexturePtr PraisePicture(const char* text) { return art::TextPicture(text, 96, 0xffc94f); }
 const ScorePictures& ScorePics() {
   static const ScorePictures pics = [] {
     ScorePictures p;
-    const std::array<const char*, 5> points = {"+72", "+216", "+432", "+864", "+1440"};
-    for (size_t k = 0; k < points.size(); ++k) p.scores[k] = art::TextPicture(points[k], 72, 0xfff1b8);
-    // In the order of the praise sounds: "sound_good", "sound_great", "sound_amazing", "sound_exilent".
-    const std::array<const char*, 4> praise = {"Good!", "Great!", "Amazing!", "Excellent!"};
-    for (size_t k = 0; k < praise.size(); ++k) {
-      p.effects[k] = art::TextPicture(praise[k], 96, 0xffc94f);
-      p.effects[k]->name = praise[k];
+    for (size_t k = 0; k < kPoints.size(); ++k) p.scores[k] = PointsPicture(kPoints[k]);
+    for (size_t k = 0; k < kPraise.size(); ++k) {
+      p.effects[k] = PraisePicture(kPraise[k]);
+      p.effects[k]->name = kPraise[k];
     }
     return p;
   }();
@@ -110,7 +112,12 @@ const ScorePictures& ScorePics() {
 }  // namespace
 
 std::vector<std::function<void()>> PopupPictureParts() {
-  return {[] { ScorePics(); },
+  // The score pop-ups' texts a part each (each kept by TextPicture), then their table.
+  std::vector<std::function<void()>> parts;
+  for (const char* text : kPoints) parts.push_back([text] { PointsPicture(text); });
+  for (const char* text : kPraise) parts.push_back([text] { PraisePicture(text); });
+  parts.push_back([] { ScorePics(); });
+  for (auto& part : std::vector<std::function<void()>>{
           [] { sa::WoodPlank(600, 690); },
           [] { sa::WoodPlank(600, 600); },
           [] { sa::Glow(256); },
@@ -124,7 +131,9 @@ std::vector<std::function<void()>> PopupPictureParts() {
             hud_art::RateStar(64);
             sa::HoneyPill(420, 96);
             sa::TealPill(420, 76);
-          }};
+          }})
+    parts.push_back(std::move(part));
+  return parts;
 }
 
 ScoreAndEffect* BuildScoreAndEffect() {

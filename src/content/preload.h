@@ -11,6 +11,10 @@ namespace content::preload {
 struct Job {
   std::function<void()> run;
   float weight = 1;
+  // A job made in steps instead (when run is unset): each call does a little more of it (a few
+  // milliseconds at most) and returns the share of it done so far, 0 to 1; it is called until
+  // that reaches 1. Where the work runs in the frames, no frame then holds the whole job.
+  std::function<float()> step;
 };
 
 // Starts the work, in order: on a worker thread where the platform has threads, else in
@@ -28,7 +32,15 @@ float Progress();
 void WaitFor(float share);
 // Waits for all of it (and for the worker thread to end).
 void Finish();
-// Leaves the jobs not yet begun and waits for the one under way (a run that ends early).
+// Leaves the jobs not yet begun and waits for the one under way (a run that ends early); a job
+// made in steps is left after the step under way.
 void Stop();
+// Whether the next Start runs the work in slices of the frames (Progress) instead of on a
+// worker thread. The browser build always does; the desktop only when told (its tests of the
+// browser's way).
+void RunInFrames(bool inFrames);
+// The longest a slice of Progress runs jobs for, in milliseconds (a job or step begun within
+// it runs to its end).
+constexpr double kSliceMs = 8;
 
 }  // namespace content::preload

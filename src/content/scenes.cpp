@@ -61,6 +61,13 @@ struct Pictures {
   // mode played last (or to be played first); the others are read back from there when a
   // scene needs them. Without such a folder every board drawn is held.
   std::array<eng::TexturePtr, 3> boards;  // sides 8, 9, 10
+  // A board the start-up work is drawing a band of rows at a time: its picture so far and the
+  // next row to draw. Nothing sees it until its last band is drawn.
+  struct Drawing {
+    eng::TexturePtr picture;
+    int next = 0;
+  };
+  std::array<Drawing, 3> drawing;
   std::string boardsFolder;               // the cache folder they were held for
   eng::TexturePtr trayShadow, timePanel, timeTrack;
   std::array<eng::TexturePtr, 3> ends;
@@ -73,32 +80,84 @@ bool BoardsOnDisk() {
   const plat::Services& s = plat::Current();
   return !s.cacheDir.empty() && s.cacheOutlivesRun;
 }
-// The board picture of a side of n cells (8, 9 or 10), drawn to the cell spacing its modes play
-// with and kept in the cache folder so that the next start does not draw it again. hold: the
-// board of the mode about to be played, which stays in memory in place of any other.
-eng::TexturePtr BoardPicture(int n, bool hold) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+size_t BoardIndex(int n) { return n == 8 ? 0 : n == 9 ? 1 : 2; }
+const ModeRow& BoardRow(size_t k) {
+  return Data::RowOf(k == 0 ? TypeOfGame::GAME_88 : k == 1 ? TypeOfGame::GAME_SUDOKU : TypeOfGame::GAME_1010);
+}
+// The boards' picture settings: 0.2 world units of frame, 128 pixels a unit.
+constexpr float kBoardMargin = 0.2f, kBoardPixels = 128;
+// Reads or keeps a board in the cache folder: draw gives it when the folder has none.
+eng::TexturePtr KeptBoard(const ModeRow& row, const std::function<eng::TexturePtr()>& draw) {
+  return kept::Picture("board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128", draw,
+                       "board" + std::to_string(row.matrixN));
+}
+// The pictures of the run's cache folder: a run with another folder (tests boot many in one
+// process) starts afresh, so that a board not held is always one kept in the folder of the run.
+Pictures& BoardsOfThisRun() {
   Pictures& a = Made();
-  // A run with another cache folder (tests boot many in one process) starts afresh, so that
-  // a board not held is always one kept in the folder of the run.
   const std::string folder = BoardsOnDisk() ? plat::Current().cacheDir : "";
   if (folder != a.boardsFolder) {
     a.boards = {};
+    a.drawing = {};
     a.boardsFolder = folder;
   }
-  const size_t k = n == 8 ? 0 : n == 9 ? 1 : 2;
-  if (a.boards[k]) return a.boards[k];
-  const ModeRow& row = Data::RowOf(k == 0 ? TypeOfGame::GAME_88 : k == 1 ? TypeOfGame::GAME_SUDOKU : TypeOfGame::GAME_1010);
-  eng::TexturePtr t = kept::Picture(
-      "board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128",
-      [&row] { return art::Board(row.matrixN, row.distanceCell, 0.2f, 128); }, "board" + std::to_string(row.matrixN));
+  return a;
+}
+// A board ready to be seen: held as BoardPicture says.
+void Hold(Pictures& a, size_t k, const eng::TexturePtr& t, bool hold) {
   if (!BoardsOnDisk()) {
     a.boards[k] = t;
   } else if (hold) {
     a.boards = {};
     a.boards[k] = t;
   }
+}
+// The board picture of a side of n cells (8, 9 or 10), drawn to the cell spacing its modes play
+// with and kept in the cache folder so that the next start does not draw it again. hold: the
+// board of the mode about to be played, which stays in memory in place of any other. A board
+// the start-up work has begun is finished here.
+eng::TexturePtr BoardPicture(int n, bool hold) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  Pictures& a = BoardsOfThisRun();
+  const size_t k = BoardIndex(n);
+  if (a.boards[k]) return a.boards[k];
+  const ModeRow& row = BoardRow(k);
+  Pictures::Drawing& d = a.drawing[k];
+  eng::TexturePtr t;
+  if (d.picture) {
+    art::BoardRows(*d.picture, row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels, d.next, d.picture->height);
+    t = KeptBoard(row, [&d] { return d.picture; });
+    d = {};
+  } else {
+    t = KeptBoard(row, [&row] { return art::Board(row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels); });
+  }
+  Hold(a, k, t, hold);
   return t;
+}
+// BoardPicture(n, hold) as the start-up work makes it: read from the cache folder, or drawn a
+// band of rows a step; the share of it done.
+float BoardPictureStep(int n, bool hold) {
+  // Rows a step: about 2 ms of a board's per-pixel noise.
+  constexpr int kBand = 16;
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  Pictures& a = BoardsOfThisRun();
+  const size_t k = BoardIndex(n);
+  if (a.boards[k]) return 1;
+  const ModeRow& row = BoardRow(k);
+  Pictures::Drawing& d = a.drawing[k];
+  if (!d.picture) {
+    if (eng::TexturePtr t = KeptBoard(row, [] { return eng::TexturePtr(); })) {
+      Hold(a, k, t, hold);
+      return 1;
+    }
+    d.picture = art::BoardCanvas(row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels);
+    d.next = 0;
+  }
+  art::BoardRows(*d.picture, row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels, d.next, d.next + kBand);
+  d.next += kBand;
+  if (d.next < d.picture->height) return static_cast<float>(d.next) / static_cast<float>(d.picture->height);
+  BoardPicture(n, hold);
+  return 1;
 }
 int SideOf(TypeOfGame mode) { return Data::RowOf(mode).matrixN; }
 void MakeTrayAndEnds() {
@@ -386,7 +445,7 @@ void StartPreload() {
   jobs.push_back({MakeMenuPictures, 1.5f});
   jobs.push_back({DrawGuidePictures, 1});
   jobs.push_back({eng::text::BakeAtlases, 0.5f});
-  jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 12});
+  jobs.push_back({nullptr, 12, [first] { return BoardPictureStep(SideOf(first), true); }});
   // Lists of pictures go as a job each (or a few small ones together): where the work runs in
   // the frames (the browser), no frame then holds a whole list.
   auto parts = [&jobs](std::vector<std::function<void()>> list, float weight) {
@@ -398,10 +457,10 @@ void StartPreload() {
         11);
   parts(HudPictureParts(), 19);
   parts(PopupPictureParts(), 19);
-  jobs.push_back({DrawLeaderBoardPictures, 3});
+  parts(LeaderBoardPictureParts(), 3);
   // The other boards are drawn for the cache folder (a mode chosen later reads its board there).
   for (int side : {8, 9, 10})
-    if (side != SideOf(first)) jobs.push_back({[side] { BoardPicture(side, false); }, 12});
+    if (side != SideOf(first)) jobs.push_back({nullptr, 12, [side] { return BoardPictureStep(side, false); }});
   preload::Start(std::move(jobs));
 }
 

@@ -1,6 +1,6 @@
-// The start-up work behind the loading screen: its jobs run in order on the worker thread,
-// its share done counts their weights, waits end when the share is reached, and a stop leaves
-// the jobs not begun. And the pictures and clips kept in a real cache folder.
+// The start-up work behind the loading screen: its jobs run in order on the worker thread or in
+// slices of the frames, its share done counts their weights (and the part done of a job made in
+// steps), waits end when the share is reached, and a stop leaves the jobs not begun. And the pictures and clips kept in a real cache folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -118,6 +118,99 @@ TEST(PreloadTest, AJobBesideTheWorkRunsWithItAndFinishOrStopWaitsForIt) {
     EXPECT_TRUE(besideSawTheWork);
     EXPECT_TRUE(workSawBeside);
   }
+}
+
+// The work as the browser runs it (in slices of the frames) for the length of a test, or on the
+// worker thread.
+struct WorkIn {
+  explicit WorkIn(bool frames) { content::preload::RunInFrames(frames); }
+  ~WorkIn() { content::preload::RunInFrames(false); }
+};
+
+// A job made in steps is called until it says it is done, between the jobs before and after
+// it; while it goes, the share done counts the part of it it reports.
+TEST(PreloadTest, AJobMadeInStepsRunsUntilDoneAndItsPartCountsInTheShare) {
+  for (bool frames : {false, true}) {
+    SCOPED_TRACE(frames ? "in the frames" : "on the worker thread");
+    const WorkIn mode(frames);
+    std::mutex m;
+    std::vector<int> order;
+    std::atomic<int> steps{0};
+    std::atomic<bool> release{frames};
+    auto record = [&](int k) {
+      const std::lock_guard<std::mutex> g(m);
+      order.push_back(k);
+    };
+    std::vector<Job> jobs;
+    jobs.push_back({[&] { record(0); }, 1});
+    jobs.push_back({nullptr, 2, [&]() -> float {
+                      const int k = ++steps;
+                      // On the worker thread the third step holds until released.
+                      if (k == 3)
+                        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      record(10 + k);
+                      return static_cast<float>(k) / 4.f;
+                    }});
+    jobs.push_back({[&] { record(2); }, 1});
+    content::preload::Start(std::move(jobs));
+    // 1 of 4 for the first job, then half of the 2 of the second: two steps.
+    content::preload::WaitFor(0.5f);
+    EXPECT_EQ(steps.load(), frames ? 2 : 3);
+    if (!frames) {
+      EXPECT_FLOAT_EQ(content::preload::Progress(), 0.5f);  // the third step is under way
+      release = true;
+    }
+    content::preload::Finish();
+    EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+    EXPECT_EQ(steps.load(), 4);
+    EXPECT_EQ(order, (std::vector<int>{0, 11, 12, 13, 14, 2}));
+  }
+}
+
+// In the frames each call of Progress runs a slice of a few milliseconds: of a job of many
+// steps, some but not all, and the share it returns counts those.
+TEST(PreloadTest, InTheFramesProgressRunsASliceOfTheStepsAndStopLeavesTheRest) {
+  const WorkIn mode(true);
+  int steps = 0;
+  constexpr int kSteps = 400;
+  content::preload::Start({{nullptr, 1, [&]() -> float {
+                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                              return static_cast<float>(++steps) / kSteps;
+                            }}});
+  EXPECT_EQ(steps, 0) << "Start runs nothing in the frames";
+  const float share = content::preload::Progress();
+  EXPECT_GE(steps, 1);
+  EXPECT_LE(steps, static_cast<int>(content::preload::kSliceMs) + 1);
+  EXPECT_FLOAT_EQ(share, static_cast<float>(steps) / kSteps);
+  const int before = steps;
+  EXPECT_GT(content::preload::Progress(), share);
+  EXPECT_GT(steps, before);
+  // Stopped, the steps left never run.
+  content::preload::Stop();
+  const int stopped = steps;
+  const float left = content::preload::Progress();
+  EXPECT_LT(left, 1.f);
+  content::preload::WaitFor(1.f);
+  EXPECT_EQ(steps, stopped);
+  content::preload::Start({});
+}
+
+// On the worker thread a stop leaves a job made in steps after the step under way.
+TEST(PreloadTest, AStopLeavesAJobMadeInStepsAfterItsStepUnderWay) {
+  std::atomic<int> steps{0};
+  std::atomic<bool> release{false};
+  content::preload::Start({{nullptr, 1, [&]() -> float {
+                              if (++steps == 2)
+                                while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                              return static_cast<float>(steps) / 100;
+                            }}});
+  while (steps < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread stopper([] { content::preload::Stop(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  release = true;
+  stopper.join();
+  EXPECT_EQ(steps.load(), 2);
+  EXPECT_LT(content::preload::Progress(), 1.f);
 }
 
 class KeptTest : public ::testing::Test {

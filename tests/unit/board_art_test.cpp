@@ -1,0 +1,67 @@
+// The wooden board drawn a band of rows at a time comes out byte for byte as drawn in one pass,
+// whatever the bands' size and order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "content/art.h"
+
+namespace {
+
+namespace art = content::art;
+
+struct BoardCase {
+  int side;
+  float spacing;
+};
+
+// Each board the game plays on (sides 8, 9 and 10 at their cell spacings), and a small one
+// whose picture is not a whole number of bands of any size below.
+const BoardCase kBoards[] = {{8, 0.83f}, {9, 0.73f}, {10, 0.66f}, {3, 0.37f}};
+
+TEST(BoardArtTest, BandsOfAnySizeGiveTheBytesOfOnePass) {
+  for (const BoardCase& b : kBoards) {
+    const eng::TexturePtr whole = art::Board(b.side, b.spacing, 0.2f, 128);
+    ASSERT_GT(whole->height, 40) << b.side;
+    for (int band : {1, 7, 16, 100, whole->height, whole->height + 5}) {
+      SCOPED_TRACE(testing::Message() << "side " << b.side << ", bands of " << band << " rows");
+      const eng::TexturePtr banded = art::BoardCanvas(b.side, b.spacing, 0.2f, 128);
+      ASSERT_EQ(banded->width, whole->width);
+      ASSERT_EQ(banded->height, whole->height);
+      EXPECT_EQ(banded->name, whole->name);
+      EXPECT_EQ(banded->smooth, whole->smooth);
+      for (int y = 0; y < banded->height; y += band)
+        art::BoardRows(*banded, b.side, b.spacing, 0.2f, 128, y, y + band);
+      EXPECT_TRUE(banded->rgba == whole->rgba);
+    }
+  }
+}
+
+TEST(BoardArtTest, BandsDrawnLastFirstOrOverlappingTheEdgesGiveTheSameBytes) {
+  const BoardCase b = kBoards[1];
+  const eng::TexturePtr whole = art::Board(b.side, b.spacing, 0.2f, 128);
+  const eng::TexturePtr banded = art::BoardCanvas(b.side, b.spacing, 0.2f, 128);
+  const int h = banded->height;
+  // From the bottom up, the first band reaching above the picture and the last below it.
+  for (int y = h - 33; y > -33; y -= 33) art::BoardRows(*banded, b.side, b.spacing, 0.2f, 128, y, y + 33);
+  EXPECT_TRUE(banded->rgba == whole->rgba);
+}
+
+TEST(BoardArtTest, ABandDrawsItsOwnRowsAndNoOthers) {
+  const BoardCase b = kBoards[0];
+  const eng::TexturePtr whole = art::Board(b.side, b.spacing, 0.2f, 128);
+  const eng::TexturePtr band = art::BoardCanvas(b.side, b.spacing, 0.2f, 128);
+  const int w = band->width, y0 = band->height / 3, y1 = y0 + 20;
+  art::BoardRows(*band, b.side, b.spacing, 0.2f, 128, y0, y1);
+  const size_t row = static_cast<size_t>(w) * 4, from = row * static_cast<size_t>(y0), to = row * static_cast<size_t>(y1);
+  EXPECT_TRUE(std::equal(band->rgba.begin() + static_cast<std::ptrdiff_t>(from), band->rgba.begin() + static_cast<std::ptrdiff_t>(to),
+                         whole->rgba.begin() + static_cast<std::ptrdiff_t>(from)));
+  EXPECT_TRUE(std::all_of(band->rgba.begin(), band->rgba.begin() + static_cast<std::ptrdiff_t>(from), [](uint8_t v) { return v == 0; }));
+  EXPECT_TRUE(std::all_of(band->rgba.begin() + static_cast<std::ptrdiff_t>(to), band->rgba.end(), [](uint8_t v) { return v == 0; }));
+  // The band is the board's middle: it holds wood, not just empty corners.
+  EXPECT_TRUE(std::any_of(band->rgba.begin() + static_cast<std::ptrdiff_t>(from), band->rgba.begin() + static_cast<std::ptrdiff_t>(to),
+                          [](uint8_t v) { return v != 0; }));
+}
+
+}  // namespace
