@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "engine/text.h"
 
@@ -330,20 +332,10 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
   return tex;
 }
 
-eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
-  // Each outline is the text drawn sixteen times: a scene built again (every new game) must not
-  // pay for it again.
-  static std::map<std::tuple<std::string, float, uint32_t>, eng::TexturePtr> made;
-  const std::lock_guard<std::recursive_mutex> lock(PictureLock());
-  eng::TexturePtr& pic = made[{text, pixelHeight, rgb}];
-  if (!pic)
-    pic = kept::Picture("text " + std::to_string(pixelHeight) + " " + std::to_string(rgb) + " " +
-                            std::to_string(eng::text::FontKey()) + " " + text,
-                        [&] { return DrawTextPicture(text, pixelHeight, rgb); });
-  return pic;
-}
+namespace {
 
-eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
+// The text with its outline as a list of glyph quads over a clear picture of w x h pixels.
+eng::DrawList TextList(const std::string& text, float pixelHeight, uint32_t rgb) {
   const float outline = std::max(2.f, pixelHeight * 0.06f);
   const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, pixelHeight) + 4 * outline + 4));
   const int h = static_cast<int>(std::ceil(pixelHeight * 1.4f + 4 * outline));
@@ -357,11 +349,90 @@ eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint
                     eng::Align::Center, eng::Color(0.22f, 0.11f, 0.04f, 1));
   }
   eng::text::Draw(list, text, w / 2.f, h / 2.f, pixelHeight, eng::Align::Center, eng::Color(c.r, c.g, c.b, 1));
-  std::vector<uint8_t> rgba;
-  eng::RasterizeMasks(list, rgba);
+  return list;
+}
+
+eng::TexturePtr TextTexture(int w, int h, std::vector<uint8_t> rgba) {
   auto tex = eng::MakeTexture(w, h, "text");
   tex->rgba = std::move(rgba);
   return tex;
+}
+
+using TextId = std::tuple<std::string, float, uint32_t>;
+// The text pictures of the run (guarded by PictureLock).
+std::map<TextId, eng::TexturePtr>& MadeTexts() {
+  static std::map<TextId, eng::TexturePtr> made;
+  return made;
+}
+// Text pictures being drawn a band at a time, not yet handed out (guarded by PictureLock).
+struct TextDrawing {
+  std::unique_ptr<eng::MaskRows> rows;
+  int width = 0, height = 0, next = 0;
+  std::vector<uint8_t> rgba;
+};
+std::map<TextId, TextDrawing>& DrawingTexts() {
+  static std::map<TextId, TextDrawing> drawing;
+  return drawing;
+}
+std::string TextKey(const std::string& text, float pixelHeight, uint32_t rgb) {
+  return "text " + std::to_string(pixelHeight) + " " + std::to_string(rgb) + " " + std::to_string(eng::text::FontKey()) +
+         " " + text;
+}
+
+}  // namespace
+
+eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
+  // Each outline is the text drawn sixteen times: a scene built again (every new game) must not
+  // pay for it again.
+  const std::lock_guard<std::recursive_mutex> lock(PictureLock());
+  const TextId id{text, pixelHeight, rgb};
+  eng::TexturePtr& pic = MadeTexts()[id];
+  if (pic) return pic;
+  auto drawing = DrawingTexts().find(id);
+  if (drawing != DrawingTexts().end()) {
+    TextDrawing& d = drawing->second;
+    d.rows->Draw(d.rgba, d.next, d.height);
+    eng::TexturePtr drawn = TextTexture(d.width, d.height, std::move(d.rgba));
+    DrawingTexts().erase(drawing);
+    pic = kept::Picture(TextKey(text, pixelHeight, rgb), [&drawn] { return drawn; });
+  } else {
+    pic = kept::Picture(TextKey(text, pixelHeight, rgb), [&] { return DrawTextPicture(text, pixelHeight, rgb); });
+  }
+  return pic;
+}
+
+float TextPictureStep(const std::string& text, float pixelHeight, uint32_t rgb) {
+  // Rows a call: a line of large text takes about a fifth of a millisecond a row.
+  constexpr int kBand = 10;
+  const std::lock_guard<std::recursive_mutex> lock(PictureLock());
+  const TextId id{text, pixelHeight, rgb};
+  if (const auto made = MadeTexts().find(id); made != MadeTexts().end() && made->second) return 1;
+  auto drawing = DrawingTexts().find(id);
+  if (drawing == DrawingTexts().end()) {
+    // Kept by an earlier start: read back whole.
+    if (eng::TexturePtr kept = kept::Picture(TextKey(text, pixelHeight, rgb), [] { return eng::TexturePtr(); })) {
+      MadeTexts()[id] = kept;
+      return 1;
+    }
+    TextDrawing d;
+    d.rows = std::make_unique<eng::MaskRows>(TextList(text, pixelHeight, rgb));
+    d.width = d.rows->Width();
+    d.height = d.rows->Height();
+    drawing = DrawingTexts().emplace(id, std::move(d)).first;
+  }
+  TextDrawing& d = drawing->second;
+  d.rows->Draw(d.rgba, d.next, d.next + kBand);
+  d.next += kBand;
+  if (d.next < d.height) return static_cast<float>(d.next) / static_cast<float>(d.height);
+  TextPicture(text, pixelHeight, rgb);
+  return 1;
+}
+
+eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
+  const eng::DrawList list = TextList(text, pixelHeight, rgb);
+  std::vector<uint8_t> rgba;
+  eng::RasterizeMasks(list, rgba);
+  return TextTexture(list.width, list.height, std::move(rgba));
 }
 
 }  // namespace content::art

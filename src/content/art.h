@@ -46,6 +46,10 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
 eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
 // The same, drawn anew.
 eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
+// TextPicture made a band of rows a call (start-up work; a few milliseconds at most): the share
+// of it done, 0 to 1. Once it is 1, TextPicture hands the picture out; a TextPicture asked for
+// before then finishes the rows left. The picture's bytes are those of DrawTextPicture.
+float TextPictureStep(const std::string& text, float pixelHeight, uint32_t rgb);
 
 }  // namespace content::art
 

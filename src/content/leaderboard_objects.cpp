@@ -294,7 +294,7 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
   return lb;
 }
 
-std::vector<std::function<void()>> LeaderBoardPictureParts() {
+std::vector<preload::Job> LeaderBoardPictureParts() {
   // Each part takes the lock for what it draws: the panel's pictures belong together.
   auto locked = [](std::function<void()> draw) {
     return [draw = std::move(draw)] {
@@ -302,7 +302,7 @@ std::vector<std::function<void()>> LeaderBoardPictureParts() {
       draw();
     };
   };
-  std::vector<std::function<void()>> parts = {
+  std::vector<std::function<void()>> whole = {
       locked([] { sa::WoodPlank(660, 1040); }),
       locked([] { sa::WoodPlank(580, 360); }),  // the notice
       locked([] { Recess(616, 576); }),
@@ -322,8 +322,11 @@ std::vector<std::function<void()>> LeaderBoardPictureParts() {
         sa::Track(400, 74);
         art::Star();
       })};
+  std::vector<preload::Job> parts;
+  for (auto& part : whole) parts.push_back({std::move(part), 1});
   for (const char* caption : {"Day", "Week", "All Time"})
-    for (uint32_t rgb : {0x4a240cu, 0xfff4deu}) parts.push_back(locked([caption, rgb] { art::TextPicture(caption, 34, rgb); }));
+    for (uint32_t rgb : {0x4a240cu, 0xfff4deu})
+      parts.push_back({nullptr, 1, [caption, rgb] { return art::TextPictureStep(caption, 34, rgb); }});
   return parts;
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "content/preload.h"
+
 class LeaderBoard;
 
 namespace content {
@@ -15,8 +17,8 @@ void EnsureDataServer();
 // wooden frame with the mode's title, the three tabs, the player's own line, the list with
 // its two row templates, the rename field, the loading indicator and the notice box.
 LeaderBoard* BuildLeaderBoard(int sortOrder = 7);
-// The panel's pictures drawn ahead of its first play scene (start-up work), in parts: where the
-// work runs in the frames, no frame holds them all.
-std::vector<std::function<void()>> LeaderBoardPictureParts();
+// The panel's pictures drawn ahead of its first play scene (start-up work), in parts (a text
+// picture in steps): where the work runs in the frames, no frame holds them all. Each weighs 1.
+std::vector<preload::Job> LeaderBoardPictureParts();
 
 }  // namespace content

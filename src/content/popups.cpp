@@ -95,8 +95,10 @@ struct ScorePictures {
 const std::array<const char*, 5> kPoints = {"+72", "+216", "+432", "+864", "+1440"};
 // In the order of the praise sounds: "sound_good", "sound_great", "sound_amazing", "sound_exilent".
 const std::array<const char*, 4> kPraise = {"Good!", "Great!", "Amazing!", "Excellent!"};
-eng::TexturePtr PointsPicture(const char* text) { return art::TextPicture(text, 72, 0xfff1b8); }
-eng::TexturePtr PraisePicture(const char* text) { return art::TextPicture(text, 96, 0xffc94f); }
+constexpr float kPointsHeight = 72, kPraiseHeight = 96;
+constexpr uint32_t kPointsColour = 0xfff1b8, kPraiseColour = 0xffc94f;
+eng::TexturePtr PointsPicture(const char* text) { return art::TextPicture(text, kPointsHeight, kPointsColour); }
+eng::TexturePtr PraisePicture(const char* text) { return art::TextPicture(text, kPraiseHeight, kPraiseColour); }
 const ScorePictures& ScorePics() {
   static const ScorePictures pics = [] {
     ScorePictures p;
@@ -111,12 +113,14 @@ const ScorePictures& ScorePics() {
 }
 }  // namespace
 
-std::vector<std::function<void()>> PopupPictureParts() {
+std::vector<preload::Job> PopupPictureParts() {
   // The score pop-ups' texts a part each (each kept by TextPicture), then their table.
-  std::vector<std::function<void()>> parts;
-  for (const char* text : kPoints) parts.push_back([text] { PointsPicture(text); });
-  for (const char* text : kPraise) parts.push_back([text] { PraisePicture(text); });
-  parts.push_back([] { ScorePics(); });
+  std::vector<preload::Job> parts;
+  for (const char* text : kPoints)
+    parts.push_back({nullptr, 1, [text] { return art::TextPictureStep(text, kPointsHeight, kPointsColour); }});
+  for (const char* text : kPraise)
+    parts.push_back({nullptr, 1, [text] { return art::TextPictureStep(text, kPraiseHeight, kPraiseColour); }});
+  parts.push_back({[] { ScorePics(); }, 1});
   for (auto& part : std::vector<std::function<void()>>{
           [] { sa::WoodPlank(600, 690); },
           [] { sa::WoodPlank(600, 600); },
@@ -132,7 +136,7 @@ std::vector<std::function<void()>> PopupPictureParts() {
             sa::HoneyPill(420, 96);
             sa::TealPill(420, 76);
           }})
-    parts.push_back(std::move(part));
+    parts.push_back({std::move(part), 1});
   return parts;
 }
 

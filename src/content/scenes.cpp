@@ -448,12 +448,17 @@ void StartPreload() {
   jobs.push_back({nullptr, 12, [first] { return BoardPictureStep(SideOf(first), true); }});
   // Lists of pictures go as a job each (or a few small ones together): where the work runs in
   // the frames (the browser), no frame then holds a whole list.
-  auto parts = [&jobs](std::vector<std::function<void()>> list, float weight) {
-    for (auto& part : list) jobs.push_back({std::move(part), weight / static_cast<float>(list.size())});
+  auto parts = [&jobs](std::vector<preload::Job> list, float weight) {
+    for (preload::Job& part : list) {
+      part.weight = weight / static_cast<float>(list.size());
+      jobs.push_back(std::move(part));
+    }
+  };
+  auto text = [](const char* line, uint32_t rgb) {
+    return preload::Job{nullptr, 1, [line, rgb] { return art::TextPictureStep(line, 96, rgb); }};
   };
   // The end texts first (each kept by TextPicture), then the panels with them.
-  parts({[] { art::TextPicture("No More Moves!", 96, 0xffd36b); }, [] { art::TextPicture("Time Up!", 96, 0xffd36b); },
-         [] { art::TextPicture("Bomb Exploded!", 96, 0xff8a5c); }, MakeTrayAndEnds},
+  parts({text("No More Moves!", 0xffd36b), text("Time Up!", 0xffd36b), text("Bomb Exploded!", 0xff8a5c), {MakeTrayAndEnds, 1}},
         11);
   parts(HudPictureParts(), 19);
   parts(PopupPictureParts(), 19);

@@ -408,20 +408,22 @@ void MaskRow(const MaskTriangle& m, int y, uint8_t* row) {
 
 }  // namespace
 
-void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
+namespace {
+
+// Whether every texture of the list is a mask (one channel, smooth) over a transparent clear.
+bool AllMasks(const DrawList& list) {
   bool masks = ToByte(list.clear.r) == 0 && ToByte(list.clear.g) == 0 && ToByte(list.clear.b) == 0 &&
                ToByte(list.clear.a) == 0;
   for (const DrawBatch& b : list.batches) {
     const Texture& tex = b.texture ? *b.texture : *WhiteTexture();
     masks = masks && tex.channels == 1 && tex.smooth && !(tex.width == 1 && tex.height == 1);
   }
-  if (!masks) {
-    Rasterize(list, rgba);
-    return;
-  }
+  return masks;
+}
+
+// The list's triangles with what drawing them by rows needs, in the list's order.
+void MaskTriangles(const DrawList& list, std::vector<MaskTriangle>& tris) {
   const int W = std::max(1, list.width), H = std::max(1, list.height);
-  rgba.assign(static_cast<size_t>(W) * H * 4, 0);
-  std::vector<MaskTriangle> tris;
   for (const DrawBatch& b : list.batches) {
     const Texture& tex = *b.texture;
     for (uint32_t i = b.first; i + 2 < b.first + b.count && i + 2 < list.vertices.size(); i += 3) {
@@ -443,16 +445,65 @@ void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
       tris.push_back(m);
     }
   }
-  // Row by row: a pixel meets the triangles in the list's order, as in Rasterize, while its row
-  // stays in the cache for all of them.
+}
+
+// Rows y0 up to y1 of a buffer W pixels wide. Row by row: a pixel meets the triangles in the
+// list's order, as in Rasterize, while its row stays in the cache for all of them.
+void MaskBand(const std::vector<MaskTriangle>& tris, int W, int y0, int y1, std::vector<uint8_t>& rgba) {
   std::vector<const MaskTriangle*> crossing;
-  for (int y = 0; y < H; ++y) {
+  for (int y = y0; y < y1; ++y) {
     crossing.clear();
     for (const MaskTriangle& m : tris)
       if (m.minY <= y && y <= m.maxY) crossing.push_back(&m);
     uint8_t* row = &rgba[static_cast<size_t>(y) * W * 4];
     for (const MaskTriangle* m : crossing) MaskRow(*m, y, row);
   }
+}
+
+}  // namespace
+
+void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
+  if (!AllMasks(list)) {
+    Rasterize(list, rgba);
+    return;
+  }
+  const int W = std::max(1, list.width), H = std::max(1, list.height);
+  rgba.assign(static_cast<size_t>(W) * H * 4, 0);
+  std::vector<MaskTriangle> tris;
+  MaskTriangles(list, tris);
+  MaskBand(tris, W, 0, H, rgba);
+}
+
+struct MaskRows::Triangles {
+  std::vector<MaskTriangle> list;
+};
+
+MaskRows::MaskRows(DrawList list) : list_(std::move(list)), masks_(AllMasks(list_)), tris_(std::make_unique<Triangles>()) {
+  if (masks_) MaskTriangles(list_, tris_->list);
+}
+
+MaskRows::~MaskRows() = default;
+
+int MaskRows::Width() const { return std::max(1, list_.width); }
+
+int MaskRows::Height() const { return std::max(1, list_.height); }
+
+void MaskRows::Draw(std::vector<uint8_t>& rgba, int y0, int y1) const {
+  const int W = Width(), H = Height();
+  const size_t size = static_cast<size_t>(W) * H * 4;
+  if (rgba.size() != size) rgba.assign(size, 0);
+  y0 = std::max(0, y0);
+  y1 = std::min(H, y1);
+  if (y0 >= y1) return;
+  if (masks_) {
+    MaskBand(tris_->list, W, y0, y1, rgba);
+    return;
+  }
+  std::vector<uint8_t> whole;
+  Rasterize(list_, whole);
+  const size_t row = static_cast<size_t>(W) * 4;
+  std::copy(whole.begin() + static_cast<std::ptrdiff_t>(row * y0), whole.begin() + static_cast<std::ptrdiff_t>(row * y1),
+            rgba.begin() + static_cast<std::ptrdiff_t>(row * y0));
 }
 
 void Rasterize(const DrawList& list, std::vector<uint8_t>& rgba) {

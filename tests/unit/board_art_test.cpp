@@ -1,11 +1,14 @@
-// The wooden board drawn a band of rows at a time comes out byte for byte as drawn in one pass,
-// whatever the bands' size and order.
+// The wooden board and the text pictures drawn a band of rows at a time come out byte for byte
+// as drawn in one pass, whatever the bands' size and order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "content/art.h"
+#include "engine/text.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -62,6 +65,47 @@ TEST(BoardArtTest, ABandDrawsItsOwnRowsAndNoOthers) {
   // The band is the board's middle: it holds wood, not just empty corners.
   EXPECT_TRUE(std::any_of(band->rgba.begin() + static_cast<std::ptrdiff_t>(from), band->rgba.begin() + static_cast<std::ptrdiff_t>(to),
                           [](uint8_t v) { return v != 0; }));
+}
+
+// A text picture made in steps is DrawTextPicture's to the byte, whether its steps run to the
+// end or TextPicture is asked for it half way (and finishes it); either way it is then handed out
+// as made, and a step of a picture already made does nothing more.
+TEST(BoardArtTest, TextPicturesMadeInStepsAreTheOnesDrawnInOnePass) {
+  std::string ttf;
+  ASSERT_TRUE(plat::files::ReadFile(std::string(PLORVANE_RES_DIR) + "/Fonts/DejaVuSans-Bold.ttf", ttf));
+  ASSERT_TRUE(eng::text::LoadFont(std::vector<uint8_t>(ttf.begin(), ttf.end())));
+  struct Case {
+    const char* text;
+    float px;
+    uint32_t rgb;
+    int stepsBeforeAsked;  // -1: every step runs
+  };
+  const Case cases[] = {{"Steps of GAME", 96, 0xffd36b, -1}, {"Steps Wj", 34, 0x4a240c, -1},
+                        {"Asked half way", 96, 0xffe27a, 3}, {"Asked at once", 72, 0xfff1b8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const eng::TexturePtr drawn = art::DrawTextPicture(c.text, c.px, c.rgb);
+    float share = 0, last = 0;
+    int steps = 0;
+    if (c.stepsBeforeAsked < 0) {
+      while ((share = art::TextPictureStep(c.text, c.px, c.rgb)) < 1) {
+        EXPECT_GT(share, last) << "each step does more";
+        last = share;
+        ASSERT_LT(++steps, 1000);
+      }
+      EXPECT_GT(steps, 2) << "a large text takes several steps";
+    } else {
+      for (int k = 0; k < c.stepsBeforeAsked; ++k) EXPECT_LT(art::TextPictureStep(c.text, c.px, c.rgb), 1.f);
+    }
+    const eng::TexturePtr made = art::TextPicture(c.text, c.px, c.rgb);
+    ASSERT_EQ(made->width, drawn->width);
+    ASSERT_EQ(made->height, drawn->height);
+    EXPECT_EQ(made->name, drawn->name);
+    EXPECT_TRUE(made->rgba == drawn->rgba);
+    EXPECT_FLOAT_EQ(art::TextPictureStep(c.text, c.px, c.rgb), 1.f);
+    EXPECT_EQ(art::TextPicture(c.text, c.px, c.rgb), made) << "handed out again, not drawn again";
+    EXPECT_TRUE(made->rgba == drawn->rgba) << "a step after the end changes nothing";
+  }
 }
 
 }  // namespace
