@@ -303,8 +303,6 @@ std::vector<preload::Job> LeaderBoardPictureParts() {
     };
   };
   std::vector<std::function<void()>> whole = {
-      locked([] { sa::WoodPlank(660, 1040); }),
-      locked([] { sa::WoodPlank(580, 360); }),  // the notice
       locked([] { Recess(616, 576); }),
       locked([] {
         for (int k = 0; k < 3; ++k) Medal(k, 72);
@@ -322,7 +320,9 @@ std::vector<preload::Job> LeaderBoardPictureParts() {
         sa::Track(400, 74);
         art::Star();
       })};
-  std::vector<preload::Job> parts;
+  // The panel's plank and the notice's.
+  std::vector<preload::Job> parts = {{nullptr, 1, [] { return sa::WoodPlankStep(660, 1040); }},
+                                     {nullptr, 1, [] { return sa::WoodPlankStep(580, 360); }}};
   for (auto& part : whole) parts.push_back({std::move(part), 1});
   for (const char* caption : {"Day", "Week", "All Time"})
     for (uint32_t rgb : {0x4a240cu, 0xfff4deu})

@@ -121,9 +121,8 @@ std::vector<preload::Job> PopupPictureParts() {
   for (const char* text : kPraise)
     parts.push_back({nullptr, 1, [text] { return art::TextPictureStep(text, kPraiseHeight, kPraiseColour); }});
   parts.push_back({[] { ScorePics(); }, 1});
+  for (int h : {690, 600}) parts.push_back({nullptr, 1, [h] { return sa::WoodPlankStep(600, h); }});
   for (auto& part : std::vector<std::function<void()>>{
-          [] { sa::WoodPlank(600, 690); },
-          [] { sa::WoodPlank(600, 600); },
           [] { sa::Glow(256); },
           [] {
             sa::Track(480, 44);

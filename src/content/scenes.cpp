@@ -179,20 +179,23 @@ const Pictures& Art() {
   return Made();
 }
 
-// The play scene's pictures kept for the run by the art functions themselves.
-void MakePlayPictures() {
+// The play scene's pictures kept for the run by the art functions themselves, a part each.
+std::vector<preload::Job> PlayPictureParts() {
+  std::vector<preload::Job> parts;
   for (auto make : {art::BlockFace, art::ClearFace, art::EndFace, art::Backdrop, art::Sparkle, art::SuggestMarker,
                     art::Bomb, art::Explosion, art::Stopwatch, art::TimeBar, art::Star, art::RotateMarker,
                     art::RotateWell, art::RotateGauge, art::RotateFrame, art::RotateSymbol, art::CountBadge})
-    make();
+    parts.push_back({[make] { make(); }, 1});
+  return parts;
 }
 
 // The menu's entries: a plank and an icon for each mode.
-void MakeMenuPictures() {
-  screen_art::WoodPlank(600, 124);
-  screen_art::HoneyPill(176, 40);
+std::vector<preload::Job> MenuPictureParts() {
+  std::vector<preload::Job> parts = {{nullptr, 1, [] { return screen_art::WoodPlankStep(600, 124); }},
+                                     {[] { screen_art::HoneyPill(176, 40); }, 1}};
   for (int mode = static_cast<int>(TypeOfGame::GAME_88); mode <= static_cast<int>(TypeOfGame::GAME_SUDOKU); ++mode)
-    hud_art::ModeIcon(mode, 96);
+    parts.push_back({[mode] { hud_art::ModeIcon(mode, 96); }, 1});
+  return parts;
 }
 
 // The scene the loading screen opens, as it will choose it (the menu counts as Classic 8X8).
@@ -441,19 +444,20 @@ void StartPreload() {
   // job's usual time in hundredths of a second, drawn anew (a board is about a tenth).
   const TypeOfGame first = FirstMode();
   std::vector<preload::Job> jobs;
-  jobs.push_back({MakePlayPictures, 1.5f});
-  jobs.push_back({MakeMenuPictures, 1.5f});
-  jobs.push_back({DrawGuidePictures, 1});
-  jobs.push_back({eng::text::BakeAtlases, 0.5f});
-  jobs.push_back({nullptr, 12, [first] { return BoardPictureStep(SideOf(first), true); }});
-  // Lists of pictures go as a job each (or a few small ones together): where the work runs in
-  // the frames (the browser), no frame then holds a whole list.
+  // Lists of pictures go as a job each (or a few small ones together), and the large pictures
+  // in steps: where the work runs in the frames (the browser), no frame then holds a whole list
+  // or a whole large picture.
   auto parts = [&jobs](std::vector<preload::Job> list, float weight) {
     for (preload::Job& part : list) {
       part.weight = weight / static_cast<float>(list.size());
       jobs.push_back(std::move(part));
     }
   };
+  parts(PlayPictureParts(), 1.5f);
+  parts(MenuPictureParts(), 1.5f);
+  parts(GuidePictureParts(), 1);
+  jobs.push_back({eng::text::BakeAtlases, 0.5f});
+  jobs.push_back({nullptr, 12, [first] { return BoardPictureStep(SideOf(first), true); }});
   auto text = [](const char* line, uint32_t rgb) {
     return preload::Job{nullptr, 1, [line, rgb] { return art::TextPictureStep(line, 96, rgb); }};
   };

@@ -15,21 +15,28 @@ namespace {
 
 using namespace content::paint;
 
-// Pictures are drawn once per size and kept for the run.
+// Pictures are drawn once per size and kept for the run (guarded by PictureLock).
 using Key = std::pair<int, std::pair<int, int>>;
-eng::TexturePtr Cached(int kind, int w, int h, const std::function<eng::TexturePtr()>& make) {
+eng::TexturePtr& Slot(int kind, int w, int h) {
   static std::map<Key, eng::TexturePtr> cache;
+  return cache[{kind, {w, h}}];
+}
+std::string CacheKey(int kind, int w, int h) {
+  return "screen " + std::to_string(kind) + " " + std::to_string(w) + " " + std::to_string(h);
+}
+eng::TexturePtr Cached(int kind, int w, int h, const std::function<eng::TexturePtr()>& make) {
   const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  auto& slot = cache[{kind, {w, h}}];
-  if (!slot) slot = kept::Picture("screen " + std::to_string(kind) + " " + std::to_string(w) + " " + std::to_string(h), make);
+  auto& slot = Slot(kind, w, h);
+  if (!slot) slot = kept::Picture(CacheKey(kind, w, h), make);
   return slot;
 }
 
-// A rounded face: colour from fn(fy in 0..1 top to bottom, inner distance from the edge).
+// Rows y0 up to y1 of a rounded face of the picture's size: colour from fn(fy in 0..1 top to
+// bottom, inner distance from the edge).
 template <class Fn>
-eng::TexturePtr Face(int w, int h, float radius, const char* name, Fn fn) {
-  auto t = eng::MakeTexture(w, h, name);
-  for (int y = 0; y < h; ++y)
+void FaceRows(eng::Texture& t, float radius, int y0, int y1, Fn fn) {
+  const int w = t.width, h = t.height;
+  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
     for (int x = 0; x < w; ++x) {
       const float px = x + 0.5f - w / 2.f, py = y + 0.5f - h / 2.f;
       const float d = RoundBox(px, py, w / 2.f - 1, h / 2.f - 1, radius);
@@ -37,25 +44,83 @@ eng::TexturePtr Face(int w, int h, float radius, const char* name, Fn fn) {
       if (cover <= 0) continue;
       float alpha = 1;
       const Rgb c = fn(x, y, (py + h / 2.f) / h, -d, alpha);
-      Set(*t, x, y, c, cover * alpha);
+      Set(t, x, y, c, cover * alpha);
     }
+}
+// A whole rounded face.
+template <class Fn>
+eng::TexturePtr Face(int w, int h, float radius, const char* name, Fn fn) {
+  auto t = eng::MakeTexture(w, h, name);
+  FaceRows(*t, radius, 0, h, fn);
   return t;
+}
+
+// The plank's face: its corner radius, and rows y0 up to y1 of its grain and rim.
+float PlankRadius(int w, int h) { return std::min(w, h) * 0.18f; }
+void PlankRows(eng::Texture& t, int y0, int y1) {
+  const int w = t.width, h = t.height;
+  const Rgb light = Hex(0xc99461), dark = Hex(0x9b6538), rimDark = Hex(0x5a3119), rimLight = Hex(0x8a5330);
+  const float rim = std::max(6.f, std::min(w, h) * 0.07f);
+  FaceRows(t, PlankRadius(w, h), y0, y1, [&](int x, int y, float fy, float inner, float&) {
+    const float g = Noise(x * 0.01f, y * 0.12f) * 0.6f + Noise(x * 0.03f, y * 0.3f) * 0.4f;
+    const float bands = 0.5f + 0.5f * std::sin((y * 0.13f + g * 8.f) * 1.6f);
+    Rgb c = Mix(dark, light, 0.35f + 0.45f * bands * (0.6f + 0.4f * g));
+    if (inner < rim) c = Mix(c, Mix(rimDark, rimLight, Clamp01(1 - fy * 1.6f)), Smooth(rim, rim * 0.5f, inner));
+    return Mix(c, Hex(0x2a1408), Smooth(2.f, 0.f, inner) * 0.8f);
+  });
+}
+
+// Planks being drawn a band of rows at a time, not yet handed out (guarded by PictureLock).
+struct PlankDrawing {
+  eng::TexturePtr picture;
+  int next = 0;
+};
+std::map<std::pair<int, int>, PlankDrawing>& DrawingPlanks() {
+  static std::map<std::pair<int, int>, PlankDrawing> drawing;
+  return drawing;
 }
 
 }  // namespace
 
 eng::TexturePtr WoodPlank(int w, int h) {
-  return Cached(0, w, h, [w, h] {
-    const Rgb light = Hex(0xc99461), dark = Hex(0x9b6538), rimDark = Hex(0x5a3119), rimLight = Hex(0x8a5330);
-    const float rim = std::max(6.f, std::min(w, h) * 0.07f);
-    return Face(w, h, std::min(w, h) * 0.18f, "plank", [&](int x, int y, float fy, float inner, float&) {
-      const float g = Noise(x * 0.01f, y * 0.12f) * 0.6f + Noise(x * 0.03f, y * 0.3f) * 0.4f;
-      const float bands = 0.5f + 0.5f * std::sin((y * 0.13f + g * 8.f) * 1.6f);
-      Rgb c = Mix(dark, light, 0.35f + 0.45f * bands * (0.6f + 0.4f * g));
-      if (inner < rim) c = Mix(c, Mix(rimDark, rimLight, Clamp01(1 - fy * 1.6f)), Smooth(rim, rim * 0.5f, inner));
-      return Mix(c, Hex(0x2a1408), Smooth(2.f, 0.f, inner) * 0.8f);
-    });
-  });
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  if (auto d = DrawingPlanks().find({w, h}); d != DrawingPlanks().end() && !Slot(0, w, h)) {
+    // Begun by the start-up work: its rows left are drawn here.
+    const eng::TexturePtr t = d->second.picture;
+    PlankRows(*t, d->second.next, h);
+    DrawingPlanks().erase(d);
+    return Cached(0, w, h, [&t] { return t; });
+  }
+  return Cached(0, w, h, [w, h] { return DrawWoodPlank(w, h); });
+}
+
+eng::TexturePtr DrawWoodPlank(int w, int h) {
+  auto t = eng::MakeTexture(w, h, "plank");
+  PlankRows(*t, 0, h);
+  return t;
+}
+
+float WoodPlankStep(int w, int h) {
+  // Rows a step: a plank 600 wide takes about 0.06 ms a row.
+  constexpr int kBand = 32;
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  eng::TexturePtr& slot = Slot(0, w, h);
+  if (slot) return 1;
+  auto d = DrawingPlanks().find({w, h});
+  if (d == DrawingPlanks().end()) {
+    // Kept by an earlier start: read back whole.
+    if (eng::TexturePtr kept = kept::Picture(CacheKey(0, w, h), [] { return eng::TexturePtr(); })) {
+      slot = kept;
+      return 1;
+    }
+    d = DrawingPlanks().emplace(std::make_pair(w, h), PlankDrawing{eng::MakeTexture(w, h, "plank"), 0}).first;
+  }
+  PlankDrawing& p = d->second;
+  PlankRows(*p.picture, p.next, p.next + kBand);
+  p.next += kBand;
+  if (p.next < h) return static_cast<float>(p.next) / static_cast<float>(h);
+  WoodPlank(w, h);
+  return 1;
 }
 
 eng::TexturePtr HoneyPill(int w, int h) {

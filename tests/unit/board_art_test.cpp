@@ -1,5 +1,5 @@
-// The wooden board and the text pictures drawn a band of rows at a time come out byte for byte
-// as drawn in one pass, whatever the bands' size and order.
+// The wooden board, the planks and the text pictures drawn a band of rows at a time come out
+// byte for byte as drawn in one pass, whatever the bands' size and order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/art.h"
+#include "content/screen_art.h"
 #include "engine/text.h"
 #include "platform/files.h"
 
@@ -105,6 +106,38 @@ TEST(BoardArtTest, TextPicturesMadeInStepsAreTheOnesDrawnInOnePass) {
     EXPECT_FLOAT_EQ(art::TextPictureStep(c.text, c.px, c.rgb), 1.f);
     EXPECT_EQ(art::TextPicture(c.text, c.px, c.rgb), made) << "handed out again, not drawn again";
     EXPECT_TRUE(made->rgba == drawn->rgba) << "a step after the end changes nothing";
+  }
+}
+
+// A plank made in steps (or asked for half way, and finished) has the bytes of one drawn in one
+// pass; a plank is kept once per size, so each case is a size no scene uses.
+TEST(BoardArtTest, PlanksMadeInStepsAreTheOnesDrawnInOnePass) {
+  namespace sa = content::screen_art;
+  struct Case {
+    int w, h;
+    int stepsBeforeAsked;  // -1: every step runs
+  };
+  const Case cases[] = {{611, 701, -1}, {333, 97, -1}, {613, 455, 4}, {241, 77, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    const eng::TexturePtr drawn = sa::DrawWoodPlank(c.w, c.h);
+    if (c.stepsBeforeAsked < 0) {
+      int steps = 0;
+      for (float last = 0, share; (share = sa::WoodPlankStep(c.w, c.h)) < 1; last = share) {
+        EXPECT_GT(share, last) << "each step does more";
+        ASSERT_LT(++steps, 1000);
+      }
+      EXPECT_GE(steps, 2);
+    } else {
+      for (int k = 0; k < c.stepsBeforeAsked; ++k) EXPECT_LT(sa::WoodPlankStep(c.w, c.h), 1.f);
+    }
+    const eng::TexturePtr made = sa::WoodPlank(c.w, c.h);
+    ASSERT_EQ(made->width, drawn->width);
+    ASSERT_EQ(made->height, drawn->height);
+    EXPECT_EQ(made->name, drawn->name);
+    EXPECT_TRUE(made->rgba == drawn->rgba);
+    EXPECT_FLOAT_EQ(sa::WoodPlankStep(c.w, c.h), 1.f);
+    EXPECT_EQ(sa::WoodPlank(c.w, c.h), made) << "handed out again, not drawn again";
   }
 }
 
