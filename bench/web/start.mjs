@@ -43,7 +43,7 @@ for (let k = 0; k < loads; ++k) {
     raf(tick);
     window.requestAnimationFrame = (cb) => raf((t) => {
       const a = performance.now();
-      try { cb(t); } finally { window.__game.push([t, performance.now() - a]); }
+      try { cb(t); } finally { window.__game.push([t, performance.now() - a, performance.now()]); }
     });
   });
   const t0 = Date.now();
@@ -60,13 +60,15 @@ for (let k = 0; k < loads; ++k) {
   }
   firstFrame.push(tFirst);
   menu.push(tMenu);
-  // The gaps between animation frames from the game's first frame until the menu was seen.
+  // The gaps between animation frames after the game's first frame (from the first animation
+  // frame that began once it had ended) until the menu was seen, and the longest game frame
+  // after the first.
   const { ticks, game } = await page.evaluate(() => ({ ticks: window.__ticks, game: window.__game }));
-  const start = game.length ? game[0][0] : Infinity;
+  const start = game.length ? game[0][2] : Infinity;
   const seen = ticks.filter((t) => t >= start && t <= menuAt);
   const gaps = seen.slice(1).map((t, i) => t - seen[i]);
   longestGap.push(gaps.length ? Math.max(...gaps) : NaN);
-  const work = game.filter(([t]) => t >= start && t <= menuAt).map(([, d]) => d);
+  const work = game.slice(1).filter(([t]) => t <= menuAt).map(([, d]) => d);
   longestGame.push(work.length ? Math.max(...work) : NaN);
   // The service worker stores the site while the game starts; give its fetches time to end.
   await page.waitForTimeout(500);
@@ -76,6 +78,6 @@ for (let k = 0; k < loads; ++k) {
 console.log(`first frame: median ${median(firstFrame)} ms (${firstFrame.join(', ')})`);
 console.log(`menu:        median ${median(menu)} ms (${menu.join(', ')})`);
 const ms = (xs) => xs.map((x) => x.toFixed(1)).join(', ');
-console.log(`loading gap: median ${median(longestGap).toFixed(1)} ms (${ms(longestGap)}): longest between animation frames, first game frame to menu`);
-console.log(`loading frame: median ${median(longestGame).toFixed(1)} ms (${ms(longestGame)}): longest game frame callback, the same span`);
+console.log(`loading gap: median ${median(longestGap).toFixed(1)} ms (${ms(longestGap)}): longest between animation frames after the first game frame, to the menu`);
+console.log(`loading frame: median ${median(longestGame).toFixed(1)} ms (${ms(longestGame)}): longest game frame after the first, to the menu`);
 console.log(`downloaded:  ${bytes} bytes (as served, uncompressed)`);

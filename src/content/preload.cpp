@@ -27,6 +27,8 @@ struct State {
   bool running = false;
   bool inFrames = !kThreads;      // how the present work runs
   bool nextInFrames = !kThreads;  // how the next Start runs it
+  bool paced = false;             // the first slice has begun (in frames)
+  std::chrono::steady_clock::time_point firstSlice;
   std::atomic<bool> stop{false};  // leave the jobs not yet begun
   std::mutex lock;
   std::condition_variable changed;
@@ -91,6 +93,7 @@ void Start(std::vector<Job> jobs) {
   s.next = 0;
   s.stop = false;
   s.inFrames = s.nextInFrames;
+  s.paced = false;
   s.running = !s.jobs.empty();
   if (!s.running || s.inFrames) return;
   s.worker = std::thread([&s] {
@@ -120,9 +123,23 @@ void StartBeside(std::function<void()> job) {
 float Progress() {
   State& s = S();
   if (s.inFrames && s.running) {
-    // A slice: jobs (or steps of them) until a few milliseconds have gone.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(kSliceMs);
-    while (s.next < s.jobs.size() && std::chrono::steady_clock::now() < until) Advance(s);
+    // A slice: jobs (or steps of them) until a few milliseconds have gone; longer the further
+    // the work is behind its pace.
+    using Ms = std::chrono::duration<double, std::milli>;
+    const auto now = std::chrono::steady_clock::now();
+    if (!s.paced) {
+      s.paced = true;
+      s.firstSlice = now;
+    }
+    const double due = std::chrono::duration<double>(now - s.firstSlice).count() / kPaceSeconds;
+    const double behind = std::clamp((due - Share(s)) * 10.0, 0.0, 1.0);
+    const auto until = now + Ms(kSliceMs + (kLongSliceMs - kSliceMs) * behind);
+    const auto wholeUntil = now + Ms(2);
+    for (bool first = true; s.next < s.jobs.size(); first = false) {
+      const auto at = std::chrono::steady_clock::now();
+      if (at >= until || (!first && !s.jobs[s.next].step && at >= wholeUntil)) break;
+      Advance(s);
+    }
   }
   const std::lock_guard<std::mutex> guard(s.lock);
   return Share(s);

@@ -39,8 +39,11 @@ void Stop();
 // worker thread. The browser build always does; the desktop only when told (its tests of the
 // browser's way).
 void RunInFrames(bool inFrames);
-// The longest a slice of Progress runs jobs for, in milliseconds (a job or step begun within
-// it runs to its end).
-constexpr double kSliceMs = 8;
+// How long a slice of Progress runs jobs for, in milliseconds (a job or step begun within it runs
+// to its end): kSliceMs while the work keeps to its pace (all of it done kPaceSeconds after the
+// first slice, within the loading screen's count), up to kLongSliceMs as it falls behind, so
+// that the frames stay frequent and the work still ends in time. A job run whole begins only in
+// a slice's first two milliseconds, since it may take several.
+constexpr double kSliceMs = 6, kLongSliceMs = 18, kPaceSeconds = 1.3;
 
 }  // namespace content::preload

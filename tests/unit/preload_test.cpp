@@ -195,6 +195,35 @@ TEST(PreloadTest, InTheFramesProgressRunsASliceOfTheStepsAndStopLeavesTheRest) {
   content::preload::Start({});
 }
 
+// In the frames a slice keeps to kSliceMs while the work keeps its pace, and runs for
+// kLongSliceMs once it is behind (here: nothing done a whole pace after the first slice).
+TEST(PreloadTest, InTheFramesASliceGrowsLongerWhenTheWorkFallsBehindItsPace) {
+  const WorkIn mode(true);
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  int steps = 0;
+  constexpr int kSteps = 100000;
+  // Each step holds the processor for half a millisecond at least.
+  content::preload::Start({{nullptr, 1, [&]() -> float {
+                              const auto until = Clock::now() + Ms(0.5);
+                              while (Clock::now() < until) {
+                              }
+                              return static_cast<float>(++steps) / kSteps;
+                            }}});
+  content::preload::Progress();
+  const int onPace = steps;
+  EXPECT_GE(onPace, 1);
+  EXPECT_LE(onPace, static_cast<int>(content::preload::kSliceMs / 0.5) + 1);
+  std::this_thread::sleep_for(std::chrono::duration<double>(content::preload::kPaceSeconds));
+  const auto t0 = Clock::now();
+  content::preload::Progress();
+  const double took = Ms(Clock::now() - t0).count();
+  EXPECT_GE(took, content::preload::kLongSliceMs);
+  EXPECT_GT(steps - onPace, 0);
+  content::preload::Stop();
+  content::preload::Start({});
+}
+
 // On the worker thread a stop leaves a job made in steps after the step under way.
 TEST(PreloadTest, AStopLeavesAJobMadeInStepsAfterItsStepUnderWay) {
   std::atomic<int> steps{0};
