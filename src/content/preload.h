@@ -44,6 +44,6 @@ void RunInFrames(bool inFrames);
 // first slice, within the loading screen's count), up to kLongSliceMs as it falls behind, so
 // that the frames stay frequent and the work still ends in time. A job run whole begins only in
 // a slice's first two milliseconds, since it may take several.
-constexpr double kSliceMs = 6, kLongSliceMs = 18, kPaceSeconds = 1.3;
+constexpr double kSliceMs = 6, kLongSliceMs = 24, kPaceSeconds = 1.2;
 
 }  // namespace content::preload
