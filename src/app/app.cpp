@@ -246,9 +246,10 @@ bool Boot(const Options& options, plat::Host& host, std::string& error) {
   // start-up work begins; its sound objects then take them (the first frame starts its music).
   content::StartSoundWork();
   content::InstallSoundFolder();
-  e.scenes.LoadNow(content::kFirstScene);
-  // The pictures of the scenes after the loading screen are drawn while it runs.
+  // The pictures of the scenes after the loading screen are drawn while it is built and while it
+  // runs (its first frame waits for the first few of them).
   content::StartPreload();
+  e.scenes.LoadNow(content::kFirstScene);
   content::CreateSoundObjects();
   if (options.fps) HUDFPS::Create();
   return true;

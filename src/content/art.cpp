@@ -358,74 +358,59 @@ eng::TexturePtr TextTexture(int w, int h, std::vector<uint8_t> rgba) {
   return tex;
 }
 
-using TextId = std::tuple<std::string, float, uint32_t>;
-// The text pictures of the run (guarded by PictureLock).
-std::map<TextId, eng::TexturePtr>& MadeTexts() {
-  static std::map<TextId, eng::TexturePtr> made;
-  return made;
-}
-// Text pictures being drawn a band at a time, not yet handed out (guarded by PictureLock).
+// A text picture being drawn a band of rows at a time: nothing sees it until its last band.
 struct TextDrawing {
   std::unique_ptr<eng::MaskRows> rows;
   int width = 0, height = 0, next = 0;
   std::vector<uint8_t> rgba;
 };
-std::map<TextId, TextDrawing>& DrawingTexts() {
-  static std::map<TextId, TextDrawing> drawing;
-  return drawing;
+// The text pictures of the run. Each outline is the text drawn sixteen times: a scene built
+// again (every new game) must not pay for it again.
+SteppedPictureCache<std::tuple<std::string, float, uint32_t>, TextDrawing>& MadeTexts() {
+  static SteppedPictureCache<std::tuple<std::string, float, uint32_t>, TextDrawing> made;
+  return made;
 }
 std::string TextKey(const std::string& text, float pixelHeight, uint32_t rgb) {
   return "text " + std::to_string(pixelHeight) + " " + std::to_string(rgb) + " " + std::to_string(eng::text::FontKey()) +
          " " + text;
 }
+// Draws the rows left of a text picture begun in bands and keeps it in the cache folder.
+eng::TexturePtr FinishText(const std::string& key, TextDrawing& d) {
+  d.rows->Draw(d.rgba, d.next, d.height);
+  d.next = d.height;
+  eng::TexturePtr drawn = TextTexture(d.width, d.height, std::move(d.rgba));
+  return kept::Picture(key, [&drawn] { return drawn; });
+}
 
 }  // namespace
 
 eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
-  // Each outline is the text drawn sixteen times: a scene built again (every new game) must not
-  // pay for it again.
-  const std::lock_guard<std::recursive_mutex> lock(PictureLock());
-  const TextId id{text, pixelHeight, rgb};
-  eng::TexturePtr& pic = MadeTexts()[id];
-  if (pic) return pic;
-  auto drawing = DrawingTexts().find(id);
-  if (drawing != DrawingTexts().end()) {
-    TextDrawing& d = drawing->second;
-    d.rows->Draw(d.rgba, d.next, d.height);
-    eng::TexturePtr drawn = TextTexture(d.width, d.height, std::move(d.rgba));
-    DrawingTexts().erase(drawing);
-    pic = kept::Picture(TextKey(text, pixelHeight, rgb), [&drawn] { return drawn; });
-  } else {
-    pic = kept::Picture(TextKey(text, pixelHeight, rgb), [&] { return DrawTextPicture(text, pixelHeight, rgb); });
-  }
-  return pic;
+  const std::string key = TextKey(text, pixelHeight, rgb);
+  return MadeTexts().Get(
+      {text, pixelHeight, rgb}, [&] { return kept::Picture(key, [&] { return DrawTextPicture(text, pixelHeight, rgb); }); },
+      [&key](TextDrawing& d) { return FinishText(key, d); });
 }
 
 float TextPictureStep(const std::string& text, float pixelHeight, uint32_t rgb) {
   // Rows a call: a line of large text takes about a fifth of a millisecond a row.
   constexpr int kBand = 10;
-  const std::lock_guard<std::recursive_mutex> lock(PictureLock());
-  const TextId id{text, pixelHeight, rgb};
-  if (const auto made = MadeTexts().find(id); made != MadeTexts().end() && made->second) return 1;
-  auto drawing = DrawingTexts().find(id);
-  if (drawing == DrawingTexts().end()) {
-    // Kept by an earlier start: read back whole.
-    if (eng::TexturePtr kept = kept::Picture(TextKey(text, pixelHeight, rgb), [] { return eng::TexturePtr(); })) {
-      MadeTexts()[id] = kept;
-      return 1;
-    }
-    TextDrawing d;
-    d.rows = std::make_unique<eng::MaskRows>(TextList(text, pixelHeight, rgb));
-    d.width = d.rows->Width();
-    d.height = d.rows->Height();
-    drawing = DrawingTexts().emplace(id, std::move(d)).first;
-  }
-  TextDrawing& d = drawing->second;
-  d.rows->Draw(d.rgba, d.next, d.next + kBand);
-  d.next += kBand;
-  if (d.next < d.height) return static_cast<float>(d.next) / static_cast<float>(d.height);
-  TextPicture(text, pixelHeight, rgb);
-  return 1;
+  const std::string key = TextKey(text, pixelHeight, rgb);
+  return MadeTexts().Step(
+      {text, pixelHeight, rgb},
+      [&](TextDrawing& d) {
+        // Kept by an earlier start: read back whole.
+        if (eng::TexturePtr kept = kept::Picture(key, [] { return eng::TexturePtr(); })) return kept;
+        d.rows = std::make_unique<eng::MaskRows>(TextList(text, pixelHeight, rgb));
+        d.width = d.rows->Width();
+        d.height = d.rows->Height();
+        return eng::TexturePtr();
+      },
+      [](TextDrawing& d) {
+        d.rows->Draw(d.rgba, d.next, d.next + kBand);
+        d.next = std::min(d.height, d.next + kBand);
+        return static_cast<float>(d.next) / static_cast<float>(d.height);
+      },
+      [&key](TextDrawing& d) { return FinishText(key, d); });
 }
 
 eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {

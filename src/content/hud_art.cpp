@@ -161,14 +161,12 @@ eng::TexturePtr DrawButton(Icon icon, Face face, int n) {
 }  // namespace
 
 eng::TexturePtr Button(Icon icon, Face face, int px) {
-  static std::map<std::tuple<int, int, int>, eng::TexturePtr> cache;
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  auto& slot = cache[{static_cast<int>(icon), static_cast<int>(face), px}];
-  if (!slot)
-    slot = kept::Picture("button " + std::to_string(static_cast<int>(icon)) + " " + std::to_string(static_cast<int>(face)) +
+  static paint::PictureCache<std::tuple<int, int, int>> cache;
+  return cache.Get({static_cast<int>(icon), static_cast<int>(face), px}, [&] {
+    return kept::Picture("button " + std::to_string(static_cast<int>(icon)) + " " + std::to_string(static_cast<int>(face)) +
                              " " + std::to_string(px),
                          [&] { return DrawButton(icon, face, px); });
-  return slot;
+  });
 }
 
 eng::TexturePtr Bar() {
@@ -456,14 +454,12 @@ static eng::TexturePtr DrawGlow(int n) {
 
 namespace {
 eng::TexturePtr Cached(const std::tuple<int, int, int>& key, const std::function<eng::TexturePtr()>& draw) {
-  static std::map<std::tuple<int, int, int>, eng::TexturePtr> cache;
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  auto& slot = cache[key];
-  if (!slot)
-    slot = kept::Picture("hud " + std::to_string(std::get<0>(key)) + " " + std::to_string(std::get<1>(key)) + " " +
+  static paint::PictureCache<std::tuple<int, int, int>> cache;
+  return cache.Get(key, [&] {
+    return kept::Picture("hud " + std::to_string(std::get<0>(key)) + " " + std::to_string(std::get<1>(key)) + " " +
                              std::to_string(std::get<2>(key)),
                          draw);
-  return slot;
+  });
 }
 }  // namespace
 

@@ -167,7 +167,7 @@ std::vector<preload::Job> HudPictureParts() {
   for (Icon icon : {Icon::Gear, Icon::SoundOn, Icon::SoundOff, Icon::Replay, Icon::Rank, Icon::Home})
     parts.push_back({[icon] { hud_art::Button(icon, Face::Honey, 160); }, 1});
   parts.push_back({[] { hud_art::PanelFrame(496, 688); }, 1});
-  parts.push_back({nullptr, 1, [] { return art::TextPictureStep("GAME OVER", 96, 0xffd36b); }});
+  parts.push_back({[] { art::TextPicture("GAME OVER", 96, 0xffd36b); }, 1, [] { return art::TextPictureStep("GAME OVER", 96, 0xffd36b); }});
   parts.push_back({[] { hud_art::Cup(256); }, 1});
   parts.push_back({[] { SheenFrames(); }, 1});
   for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share})
@@ -179,7 +179,7 @@ std::vector<preload::Job> HudPictureParts() {
                      hud_art::Plaque(220, 52);
                    },
                    1});
-  parts.push_back({nullptr, 1, [] { return art::TextPictureStep("NEW BEST!", 96, 0xffe27a); }});
+  parts.push_back({[] { art::TextPicture("NEW BEST!", 96, 0xffe27a); }, 1, [] { return art::TextPictureStep("NEW BEST!", 96, 0xffe27a); }});
   return parts;
 }
 

@@ -1,14 +1,18 @@
-// The kept pictures' files: a line "WIDTH HEIGHT SMOOTH BUILD", a line with the key, a line with
-// the texture's name, then the RGBA pixels. The file name is a hash of the key; the key line
-// tells two keys of the same hash apart. A kept clip's file: a line "clip16 SAMPLES BUILD", the
-// key, the clip's name, then its 16-bit samples in this machine's byte order. (Files of the
-// float clips of older builds began "clip": they no longer match and are made again.)
+// The kept pictures' files: a line "WIDTH HEIGHT SMOOTH CHECK BUILD", a line with the key, a line
+// with the texture's name, then the RGBA pixels. The file name is a hash of the key; the key line
+// tells two keys of the same hash apart. A kept clip's file: a line "clip16 SAMPLES CHECK BUILD",
+// the key, the clip's name, then its 16-bit samples in this machine's byte order. (Files of the
+// float clips of older builds began "clip": they no longer match and are made again.) CHECK is a
+// hash of the pixels or samples, 16 hex digits: the files are written without waiting for the
+// disk, so after a crash of the system one may be cut short or hold zeros where its data was
+// lost; such a file fails its check (or its length) and is made again.
 #include "content/kept.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -28,6 +32,37 @@ std::string FileName(const std::string& key, const char* suffix = ".picture") {
   return std::string(name) + suffix;
 }
 
+// The check of a file's pixels or samples: 64-bit words through four multiply-xor lanes (fast
+// enough to cost little beside the read itself), then the bytes left over and the length.
+uint64_t Check(std::string_view bytes) {
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  uint64_t lane[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull, 0x27d4eb2f165667c5ull};
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  for (; left >= 32; p += 32, left -= 32)
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, p + 8 * k, 8);
+      lane[k] = ((lane[k] ^ w) * kPrime) ^ (lane[k] >> 29);
+    }
+  uint64_t h = 1469598103934665603ull ^ bytes.size();
+  for (; left > 0; ++p, --left) h = (h ^ static_cast<unsigned char>(*p)) * kPrime;
+  for (uint64_t l : lane) h = ((h ^ l) * kPrime) ^ (h >> 31);
+  return h;
+}
+
+std::string Hex(uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+// The check and the build at the end of a head line ("CHECK BUILD").
+bool CheckAndBuild(const std::string& rest, std::string_view payload) {
+  return rest.size() == 17 + std::string_view(kBuild).size() && rest[16] == ' ' && rest.substr(17) == kBuild &&
+         rest.compare(0, 16, Hex(Check(payload))) == 0;
+}
+
 // Reads the next line of data from at; false when there is none within limit bytes.
 bool Line(const std::string& data, size_t& at, std::string& out, size_t limit) {
   const size_t eol = data.find('\n', at);
@@ -43,10 +78,10 @@ eng::TexturePtr Read(const std::string& data, const std::string& key) {
   if (!Line(data, at, head, 128) || !Line(data, at, keyLine, key.size()) || keyLine != key || !Line(data, at, name, 256))
     return nullptr;
   int w = 0, h = 0, smooth = 0, used = 0;
-  if (std::sscanf(head.c_str(), "%d %d %d %n", &w, &h, &smooth, &used) != 3 || used <= 0 || head.substr(used) != kBuild)
-    return nullptr;
+  if (std::sscanf(head.c_str(), "%d %d %d %n", &w, &h, &smooth, &used) != 3 || used <= 0) return nullptr;
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || data.size() - at != static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
     return nullptr;
+  if (!CheckAndBuild(head.substr(static_cast<size_t>(used)), std::string_view(data).substr(at))) return nullptr;
   auto t = eng::MakeTexture(w, h, name);
   t->rgba.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
   t->smooth = smooth != 0;
@@ -65,12 +100,12 @@ eng::TexturePtr Picture(const std::string& key, const std::function<eng::Texture
     if (eng::TexturePtr t = Read(data, key)) return t;
   eng::TexturePtr t = draw();
   if (!t || t->channels != 4 || t->name.find('\n') != std::string::npos) return t;
+  const std::string_view pixels(reinterpret_cast<const char*>(t->rgba.data()), t->rgba.size());
   const std::string head = std::to_string(t->width) + " " + std::to_string(t->height) + " " + (t->smooth ? "1" : "0") +
-                           " " + kBuild + "\n" + key + "\n" + t->name + "\n";
+                           " " + Hex(Check(pixels)) + " " + kBuild + "\n" + key + "\n" + t->name + "\n";
   // The pixels are written from the picture itself (a copy would hold them twice). Not kept on
   // failure: the next start draws it again.
-  plat::files::WriteFileAtomic(
-      path, {head, std::string_view(reinterpret_cast<const char*>(t->rgba.data()), t->rgba.size())}, nullptr);
+  plat::files::WriteFileAtomicUnsynced(path, {head, pixels}, nullptr);
   return t;
 }
 
@@ -86,8 +121,9 @@ eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& m
     int used = 0;
     using Sample = decltype(eng::AudioClip::samples)::value_type;
     if (Line(data, at, head, 128) && Line(data, at, keyLine, key.size()) && keyLine == key && Line(data, at, name, 256) &&
-        std::sscanf(head.c_str(), "clip16 %llu %n", &count, &used) == 1 && used > 0 && head.substr(used) == kBuild &&
-        count % 2 == 0 && data.size() - at == count * sizeof(Sample)) {
+        std::sscanf(head.c_str(), "clip16 %llu %n", &count, &used) == 1 && used > 0 && count % 2 == 0 &&
+        data.size() - at == count * sizeof(Sample) &&
+        CheckAndBuild(head.substr(static_cast<size_t>(used)), std::string_view(data).substr(at))) {
       auto clip = std::make_shared<eng::AudioClip>();
       clip->name = name;
       clip->samples.resize(count);
@@ -97,12 +133,12 @@ eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& m
   }
   eng::ClipPtr clip = make();
   if (!clip || clip->name.find('\n') != std::string::npos) return clip;
-  const std::string head =
-      "clip16 " + std::to_string(clip->samples.size()) + " " + kBuild + "\n" + key + "\n" + clip->name + "\n";
   // Written from the clip's own samples, as pictures are.
   const std::string_view samples(reinterpret_cast<const char*>(clip->samples.data()),
                                  clip->samples.size() * sizeof(clip->samples[0]));
-  plat::files::WriteFileAtomic(path, {head, samples}, nullptr);
+  const std::string head = "clip16 " + std::to_string(clip->samples.size()) + " " + Hex(Check(samples)) + " " + kBuild +
+                           "\n" + key + "\n" + clip->name + "\n";
+  plat::files::WriteFileAtomicUnsynced(path, {head, samples}, nullptr);
   return clip;
 }
 

@@ -29,7 +29,7 @@ const eng::Color kWhite = eng::Color::White();
 
 // The game's name as a picture, height canvas units tall.
 eng::Image* Title(eng::Object* parent, eng::Vec2 anchor, eng::Vec2 pos, float height) {
-  static eng::TexturePtr pic = art::TextPicture("Plorvane", 128, 0xffc94f);
+  static eng::TexturePtr pic = art::TextPicture("Plorvane", kTitlePixels, 0xffc94f);
   const float w = height * static_cast<float>(pic->width) / static_cast<float>(pic->height);
   return sa::Picture("title", parent, pic, anchor, pos, {w, height}, kWhite, false);
 }

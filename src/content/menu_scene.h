@@ -8,6 +8,8 @@ namespace content {
 
 // Name of the loading scene, the first scene of a run.
 inline constexpr const char* kLoadingScene = "Loading";
+// The pixel height of the game's name as the loading screen and the menu draw it.
+inline constexpr float kTitlePixels = 128;
 // Name of the menu scene.
 inline constexpr const char* kMenuScene = "Menu";
 

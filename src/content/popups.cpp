@@ -117,11 +117,13 @@ std::vector<preload::Job> PopupPictureParts() {
   // The score pop-ups' texts a part each (each kept by TextPicture), then their table.
   std::vector<preload::Job> parts;
   for (const char* text : kPoints)
-    parts.push_back({nullptr, 1, [text] { return art::TextPictureStep(text, kPointsHeight, kPointsColour); }});
+    parts.push_back({[text] { art::TextPicture(text, kPointsHeight, kPointsColour); }, 1,
+                     [text] { return art::TextPictureStep(text, kPointsHeight, kPointsColour); }});
   for (const char* text : kPraise)
-    parts.push_back({nullptr, 1, [text] { return art::TextPictureStep(text, kPraiseHeight, kPraiseColour); }});
+    parts.push_back({[text] { art::TextPicture(text, kPraiseHeight, kPraiseColour); }, 1,
+                     [text] { return art::TextPictureStep(text, kPraiseHeight, kPraiseColour); }});
   parts.push_back({[] { ScorePics(); }, 1});
-  for (int h : {690, 600}) parts.push_back({nullptr, 1, [h] { return sa::WoodPlankStep(600, h); }});
+  for (int h : {690, 600}) parts.push_back({[h] { sa::WoodPlank(600, h); }, 1, [h] { return sa::WoodPlankStep(600, h); }});
   for (auto& part : std::vector<std::function<void()>>{
           [] { sa::Glow(256); },
           [] {

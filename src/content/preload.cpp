@@ -51,14 +51,15 @@ State& S() {
   return s;
 }
 
-// Runs job k whole, or one step of it when it is made in steps; true once it is done.
+// Runs job k whole, or one step of it when it is made in steps (in the frames, or when it has no
+// whole way); true once it is done.
 bool RunJob(State& s, size_t k) {
   Job& job = s.jobs[k];
   float share = 1;
-  if (job.run)
-    job.run();
-  else if (job.step)
+  if (job.step && (s.inFrames || !job.run))
     share = job.step();
+  else if (job.run)
+    job.run();
   const std::lock_guard<std::mutex> guard(s.lock);
   if (share < 1) {
     s.partial = job.weight * std::max(0.f, share);

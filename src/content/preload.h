@@ -11,15 +11,18 @@ namespace content::preload {
 struct Job {
   std::function<void()> run;
   float weight = 1;
-  // A job made in steps instead (when run is unset): each call does a little more of it (a few
-  // milliseconds at most) and returns the share of it done so far, 0 to 1; it is called until
-  // that reaches 1. Where the work runs in the frames, no frame then holds the whole job.
+  // A job made in steps instead (when run is unset, or always in the frames): each call does a
+  // little more of it (a few milliseconds at most) and returns the share of it done so far, 0 to
+  // 1; it is called until that reaches 1. Where the work runs in the frames, no frame then holds
+  // the whole job. A job with both runs whole on the worker thread, where drawing it whole may
+  // use other threads besides (a large text picture's rows) and no frame waits for it.
   std::function<float()> step;
 };
 
 // Starts the work, in order: on a worker thread where the platform has threads, else in
 // slices run by Progress. What a job makes must be safe to make on another thread (the
-// picture caches take content::paint::PictureLock). Waits for any earlier work first.
+// picture caches lock themselves, or take content::paint::PictureLock). Waits for any earlier
+// work first.
 void Start(std::vector<Job> jobs);
 // Starts one job beside the work, on a thread of its own where the platform has threads (the
 // sounds, made while the pictures are drawn); without threads it is work like Start's, which the

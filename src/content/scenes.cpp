@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/cells.h"
@@ -49,6 +51,7 @@
 #include "screens/score_and_effect.h"
 #include "services/ads_controller.h"
 #include "services/my_resources.h"
+#include "services/settings_store.h"
 #include "services/view_helpers.h"
 
 namespace content {
@@ -91,8 +94,30 @@ eng::TexturePtr KeptBoard(const ModeRow& row, const std::function<eng::TexturePt
   return kept::Picture("board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128", draw,
                        "board" + std::to_string(row.matrixN));
 }
+// Held to look at and to change the boards of Made() (boards, drawing, boardsFolder), not while
+// one is drawn (a tenth of a second whole, a band a few milliseconds): a thread that asks for the
+// board another one is drawing, whole or a band of, waits for it; other pictures go on.
+struct BoardsLock {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::array<bool, 3> busy{};  // a board in a thread's hands, drawn or read outside the lock
+};
+BoardsLock& Boards() {
+  static BoardsLock b;
+  return b;
+}
+// Takes board k into this thread's hands, after any other thread has let it go.
+void TakeBoard(std::unique_lock<std::mutex>& guard, size_t k) {
+  Boards().changed.wait(guard, [k] { return !Boards().busy[k]; });
+  Boards().busy[k] = true;
+}
+void GiveBoard(size_t k) {
+  Boards().busy[k] = false;
+  Boards().changed.notify_all();
+}
 // The pictures of the run's cache folder: a run with another folder (tests boot many in one
 // process) starts afresh, so that a board not held is always one kept in the folder of the run.
+// Under the boards' lock.
 Pictures& BoardsOfThisRun() {
   Pictures& a = Made();
   const std::string folder = BoardsOnDisk() ? plat::Current().cacheDir : "";
@@ -103,7 +128,7 @@ Pictures& BoardsOfThisRun() {
   }
   return a;
 }
-// A board ready to be seen: held as BoardPicture says.
+// A board ready to be seen: held as BoardPicture says (under the boards' lock).
 void Hold(Pictures& a, size_t k, const eng::TexturePtr& t, bool hold) {
   if (!BoardsOnDisk()) {
     a.boards[k] = t;
@@ -115,23 +140,30 @@ void Hold(Pictures& a, size_t k, const eng::TexturePtr& t, bool hold) {
 // The board picture of a side of n cells (8, 9 or 10), drawn to the cell spacing its modes play
 // with and kept in the cache folder so that the next start does not draw it again. hold: the
 // board of the mode about to be played, which stays in memory in place of any other. A board
-// the start-up work has begun is finished here.
+// the start-up work has begun in bands is finished here: the same bytes as drawn whole.
 eng::TexturePtr BoardPicture(int n, bool hold) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  Pictures& a = BoardsOfThisRun();
   const size_t k = BoardIndex(n);
-  if (a.boards[k]) return a.boards[k];
+  std::unique_lock<std::mutex> guard(Boards().lock);
+  if (Pictures& a = BoardsOfThisRun(); a.boards[k]) return a.boards[k];
+  TakeBoard(guard, k);
+  Pictures& a = BoardsOfThisRun();
+  if (a.boards[k]) {
+    GiveBoard(k);
+    return a.boards[k];
+  }
+  Pictures::Drawing d = std::exchange(a.drawing[k], {});
+  guard.unlock();
   const ModeRow& row = BoardRow(k);
-  Pictures::Drawing& d = a.drawing[k];
   eng::TexturePtr t;
   if (d.picture) {
     art::BoardRows(*d.picture, row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels, d.next, d.picture->height);
     t = KeptBoard(row, [&d] { return d.picture; });
-    d = {};
   } else {
     t = KeptBoard(row, [&row] { return art::Board(row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels); });
   }
-  Hold(a, k, t, hold);
+  guard.lock();
+  Hold(BoardsOfThisRun(), k, t, hold);
+  GiveBoard(k);
   return t;
 }
 // BoardPicture(n, hold) as the start-up work makes it: read from the cache folder, or drawn a
@@ -139,25 +171,37 @@ eng::TexturePtr BoardPicture(int n, bool hold) {
 float BoardPictureStep(int n, bool hold) {
   // Rows a step: about 2 ms of a board's per-pixel noise.
   constexpr int kBand = 16;
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  Pictures& a = BoardsOfThisRun();
   const size_t k = BoardIndex(n);
-  if (a.boards[k]) return 1;
-  const ModeRow& row = BoardRow(k);
-  Pictures::Drawing& d = a.drawing[k];
-  if (!d.picture) {
-    if (eng::TexturePtr t = KeptBoard(row, [] { return eng::TexturePtr(); })) {
-      Hold(a, k, t, hold);
-      return 1;
-    }
-    d.picture = art::BoardCanvas(row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels);
-    d.next = 0;
+  std::unique_lock<std::mutex> guard(Boards().lock);
+  TakeBoard(guard, k);
+  if (BoardsOfThisRun().boards[k]) {
+    GiveBoard(k);
+    return 1;
   }
-  art::BoardRows(*d.picture, row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels, d.next, d.next + kBand);
-  d.next += kBand;
-  if (d.next < d.picture->height) return static_cast<float>(d.next) / static_cast<float>(d.picture->height);
-  BoardPicture(n, hold);
-  return 1;
+  Pictures::Drawing d = std::exchange(BoardsOfThisRun().drawing[k], {});
+  guard.unlock();
+  const ModeRow& row = BoardRow(k);
+  eng::TexturePtr t;
+  float share = 1;
+  if (!d.picture) {
+    t = KeptBoard(row, [] { return eng::TexturePtr(); });
+    if (!t) d = {art::BoardCanvas(row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels), 0};
+  }
+  if (!t) {
+    const int h = d.picture->height;
+    art::BoardRows(*d.picture, row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels, d.next, d.next + kBand);
+    d.next = std::min(h, d.next + kBand);
+    share = static_cast<float>(d.next) / static_cast<float>(h);
+    if (d.next >= h) t = KeptBoard(row, [&d] { return d.picture; });
+  }
+  guard.lock();
+  Pictures& a = BoardsOfThisRun();
+  if (t)
+    Hold(a, k, t, hold);
+  else
+    a.drawing[k] = std::move(d);
+  GiveBoard(k);
+  return t ? 1 : share;
 }
 int SideOf(TypeOfGame mode) { return Data::RowOf(mode).matrixN; }
 void MakeTrayAndEnds() {
@@ -191,7 +235,7 @@ std::vector<preload::Job> PlayPictureParts() {
 
 // The menu's entries: a plank and an icon for each mode.
 std::vector<preload::Job> MenuPictureParts() {
-  std::vector<preload::Job> parts = {{nullptr, 1, [] { return screen_art::WoodPlankStep(600, 124); }},
+  std::vector<preload::Job> parts = {{[] { screen_art::WoodPlank(600, 124); }, 1, [] { return screen_art::WoodPlankStep(600, 124); }},
                                      {[] { screen_art::HoneyPill(176, 40); }, 1}};
   for (int mode = static_cast<int>(TypeOfGame::GAME_88); mode <= static_cast<int>(TypeOfGame::GAME_SUDOKU); ++mode)
     parts.push_back({[mode] { hud_art::ModeIcon(mode, 96); }, 1});
@@ -202,6 +246,14 @@ std::vector<preload::Job> MenuPictureParts() {
 TypeOfGame FirstMode() {
   if (Data::isTutorial || Data::idTypeGame == TypeOfGame{0}) return TypeOfGame::GAME_88;
   return Data::PlayedMode(Data::idTypeGame);
+}
+// The same read from the stored settings, as the loading screen's start reads them into Data:
+// the start-up work begins before the loading screen is built.
+TypeOfGame StoredFirstMode() {
+  const bool tutorial = SettingsStore::GetInt(Data::KEY_HELP, 0) < Data::COUNT_HELP_DONE;
+  const auto stored = static_cast<TypeOfGame>(SettingsStore::GetInt(Data::KEY_ID_TYPE_GAME, 0));
+  if (tutorial || stored == TypeOfGame{0}) return TypeOfGame::GAME_88;
+  return Data::PlayedMode(stored);
 }
 
 const char* const kTitles[6] = {"Classic 8X8", "Game Time", "Classic 10X10", "Bomb Mode", "Rotate Mode", "Block Sudoku"};
@@ -438,38 +490,42 @@ void StartSoundWork() {
 }
 
 void StartPreload() {
-  // First what the first scene needs (its small pictures, its mode's board), then the rest in
-  // the order a player meets it; the menu's and the guide's few small pictures come first too,
-  // since a headless first frame waits for the bar's first few percent. The weights are each
-  // job's usual time in hundredths of a second, drawn anew (a board is about a tenth).
-  const TypeOfGame first = FirstMode();
+  // A headless first frame waits for the bar's first few percent: first come two short jobs that
+  // a second start reads from the cache folder at once (a first start's tutorial guide, the
+  // menu's small pictures). Then the atlas of the loading screen's title (which the main thread,
+  // building that screen meanwhile, bakes itself if it gets there first), the font's other
+  // atlases, what the first scene needs (its small pictures, its mode's board), and the rest in
+  // the order a player meets it. The weights are each job's usual time in hundredths of a second,
+  // drawn anew (a board is about a tenth), so the bar moves as the work does.
+  const TypeOfGame first = StoredFirstMode();
   std::vector<preload::Job> jobs;
   // Lists of pictures go as a job each (or a few small ones together), and the large pictures
   // in steps: where the work runs in the frames (the browser), no frame then holds a whole list
-  // or a whole large picture.
+  // or a whole large picture. On a worker thread a job in steps runs its steps one after another.
   auto parts = [&jobs](std::vector<preload::Job> list, float weight) {
     for (preload::Job& part : list) {
       part.weight = weight / static_cast<float>(list.size());
       jobs.push_back(std::move(part));
     }
   };
-  parts(PlayPictureParts(), 1.5f);
-  parts(MenuPictureParts(), 1.5f);
-  parts(GuidePictureParts(), 1);
+  parts(GuidePictureParts(), 1.8f);
+  parts(MenuPictureParts(), 1.3f);
+  jobs.push_back({[] { eng::text::BakeAtlas(kTitlePixels); }, 0.5f});
   jobs.push_back({eng::text::BakeAtlases, 0.5f});
-  jobs.push_back({nullptr, 12, [first] { return BoardPictureStep(SideOf(first), true); }});
+  parts(PlayPictureParts(), 2.5f);
+  jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 11, [first] { return BoardPictureStep(SideOf(first), true); }});
   auto text = [](const char* line, uint32_t rgb) {
-    return preload::Job{nullptr, 1, [line, rgb] { return art::TextPictureStep(line, 96, rgb); }};
+    return preload::Job{[line, rgb] { art::TextPicture(line, 96, rgb); }, 1, [line, rgb] { return art::TextPictureStep(line, 96, rgb); }};
   };
   // The end texts first (each kept by TextPicture), then the panels with them.
   parts({text("No More Moves!", 0xffd36b), text("Time Up!", 0xffd36b), text("Bomb Exploded!", 0xff8a5c), {MakeTrayAndEnds, 1}},
-        11);
-  parts(HudPictureParts(), 19);
-  parts(PopupPictureParts(), 19);
-  parts(LeaderBoardPictureParts(), 3);
+        3);
+  parts(HudPictureParts(), 18);
+  parts(PopupPictureParts(), 13);
+  parts(LeaderBoardPictureParts(), 10);
   // The other boards are drawn for the cache folder (a mode chosen later reads its board there).
   for (int side : {8, 9, 10})
-    if (side != SideOf(first)) jobs.push_back({nullptr, 12, [side] { return BoardPictureStep(side, false); }});
+    if (side != SideOf(first)) jobs.push_back({[side] { BoardPicture(side, false); }, 11, [side] { return BoardPictureStep(side, false); }});
   preload::Start(std::move(jobs));
 }
 

@@ -18,7 +18,9 @@ inline constexpr const char* kFirstScene = "Loading";
 void StartSoundWork();
 // Starts drawing every picture the scenes after the loading screen use (they are kept for the
 // run) while it runs (see content/preload.h), so that no frame of the running game stalls its
-// sound while a picture is drawn. The app calls it once the first scene is built.
+// sound while a picture is drawn. The app calls it just before it builds the first scene (the
+// scene that will follow it is read from the stored settings), so the first pictures are drawn
+// while the loading screen is built.
 void StartPreload();
 // Ends that work after the job under way (the app calls it before it starts again or leaves;
 // what was not drawn is drawn when a scene asks for it).

@@ -15,20 +15,14 @@ namespace {
 
 using namespace content::paint;
 
-// Pictures are drawn once per size and kept for the run (guarded by PictureLock).
+// Pictures are drawn once per size and kept for the run.
 using Key = std::pair<int, std::pair<int, int>>;
-eng::TexturePtr& Slot(int kind, int w, int h) {
-  static std::map<Key, eng::TexturePtr> cache;
-  return cache[{kind, {w, h}}];
-}
 std::string CacheKey(int kind, int w, int h) {
   return "screen " + std::to_string(kind) + " " + std::to_string(w) + " " + std::to_string(h);
 }
 eng::TexturePtr Cached(int kind, int w, int h, const std::function<eng::TexturePtr()>& make) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  auto& slot = Slot(kind, w, h);
-  if (!slot) slot = kept::Picture(CacheKey(kind, w, h), make);
-  return slot;
+  static PictureCache<Key> cache;
+  return cache.Get({kind, {w, h}}, [&] { return kept::Picture(CacheKey(kind, w, h), make); });
 }
 
 // Rows y0 up to y1 of a rounded face of the picture's size: colour from fn(fy in 0..1 top to
@@ -70,28 +64,29 @@ void PlankRows(eng::Texture& t, int y0, int y1) {
   });
 }
 
-// Planks being drawn a band of rows at a time, not yet handed out (guarded by PictureLock).
+// A plank being drawn a band of rows at a time: nothing sees it until its last band.
 struct PlankDrawing {
   eng::TexturePtr picture;
   int next = 0;
 };
-std::map<std::pair<int, int>, PlankDrawing>& DrawingPlanks() {
-  static std::map<std::pair<int, int>, PlankDrawing> drawing;
-  return drawing;
+// The planks of the run (kind 0 of the cache folder's screen pictures).
+SteppedPictureCache<std::pair<int, int>, PlankDrawing>& Planks() {
+  static SteppedPictureCache<std::pair<int, int>, PlankDrawing> planks;
+  return planks;
+}
+// Draws the rows left of a plank begun in bands and keeps it in the cache folder.
+eng::TexturePtr FinishPlank(PlankDrawing& d) {
+  const eng::TexturePtr t = d.picture;
+  PlankRows(*t, d.next, t->height);
+  d.next = t->height;
+  return kept::Picture(CacheKey(0, t->width, t->height), [&t] { return t; });
 }
 
 }  // namespace
 
 eng::TexturePtr WoodPlank(int w, int h) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  if (auto d = DrawingPlanks().find({w, h}); d != DrawingPlanks().end() && !Slot(0, w, h)) {
-    // Begun by the start-up work: its rows left are drawn here.
-    const eng::TexturePtr t = d->second.picture;
-    PlankRows(*t, d->second.next, h);
-    DrawingPlanks().erase(d);
-    return Cached(0, w, h, [&t] { return t; });
-  }
-  return Cached(0, w, h, [w, h] { return DrawWoodPlank(w, h); });
+  return Planks().Get(
+      {w, h}, [w, h] { return kept::Picture(CacheKey(0, w, h), [w, h] { return DrawWoodPlank(w, h); }); }, FinishPlank);
 }
 
 eng::TexturePtr DrawWoodPlank(int w, int h) {
@@ -103,24 +98,20 @@ eng::TexturePtr DrawWoodPlank(int w, int h) {
 float WoodPlankStep(int w, int h) {
   // Rows a step: a plank 600 wide takes about 0.06 ms a row.
   constexpr int kBand = 32;
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  eng::TexturePtr& slot = Slot(0, w, h);
-  if (slot) return 1;
-  auto d = DrawingPlanks().find({w, h});
-  if (d == DrawingPlanks().end()) {
-    // Kept by an earlier start: read back whole.
-    if (eng::TexturePtr kept = kept::Picture(CacheKey(0, w, h), [] { return eng::TexturePtr(); })) {
-      slot = kept;
-      return 1;
-    }
-    d = DrawingPlanks().emplace(std::make_pair(w, h), PlankDrawing{eng::MakeTexture(w, h, "plank"), 0}).first;
-  }
-  PlankDrawing& p = d->second;
-  PlankRows(*p.picture, p.next, p.next + kBand);
-  p.next += kBand;
-  if (p.next < h) return static_cast<float>(p.next) / static_cast<float>(h);
-  WoodPlank(w, h);
-  return 1;
+  return Planks().Step(
+      {w, h},
+      [w, h](PlankDrawing& d) {
+        // Kept by an earlier start: read back whole.
+        if (eng::TexturePtr kept = kept::Picture(CacheKey(0, w, h), [] { return eng::TexturePtr(); })) return kept;
+        d = {eng::MakeTexture(w, h, "plank"), 0};
+        return eng::TexturePtr();
+      },
+      [h](PlankDrawing& d) {
+        PlankRows(*d.picture, d.next, d.next + kBand);
+        d.next = std::min(h, d.next + kBand);
+        return static_cast<float>(d.next) / static_cast<float>(h);
+      },
+      FinishPlank);
 }
 
 eng::TexturePtr HoneyPill(int w, int h) {

@@ -194,7 +194,7 @@ void AddTone(Buf& b, float start, const Tone& n) {
   for (size_t k0 = 0; k0 < count; k0 += kBlock) {
     const size_t len = std::min(kBlock, count - k0);
     if (!steady) aim(k0);
-    std::fill(acc, acc + len, 0.0);
+    std::fill(acc, acc + kBlock, 0.0);  // the whole block: a fixed size fills without a call
     double loudest = 0;
     for (Partial& p : parts) {
       // Phasor m holds the phase of sample m of the group of four; each group turns them by
@@ -213,23 +213,24 @@ void AddTone(Buf& b, float start, const Tone& n) {
       const double c2 = p.cw * p.cw - p.sw * p.sw, s2 = 2 * p.cw * p.sw;
       const double c4 = c2 * c2 - s2 * s2, s4 = 2 * c2 * s2;
       const double d4 = e[0] > 0 ? pe / e[0] : 0.0;
-      for (size_t j = 0; j < len; j += 4) {
-        for (int m = 0; m < 4; ++m) {
-          if (j + static_cast<size_t>(m) >= len) break;
-          acc[j + static_cast<size_t>(m)] += sn[m] * e[m];
-          if (j + static_cast<size_t>(m) == len - 1) {
-            p.c = c[m];
-            p.s = sn[m];
-            p.env = e[m] * p.decay;
-          }
-        }
-        for (int m = 0; m < 4; ++m) {
+      // The groups before the one that holds the block's last sample: four lanes that never
+      // branch, which the compiler runs two or four at a time.
+      const size_t last = (len - 1) & ~size_t{3};
+      for (size_t j = 0; j < last; j += 4) {
+        for (size_t m = 0; m < 4; ++m) acc[j + m] += sn[m] * e[m];
+        for (size_t m = 0; m < 4; ++m) {
           const double nc = c[m] * c4 - sn[m] * s4;
           sn[m] = sn[m] * c4 + c[m] * s4;
           c[m] = nc;
           e[m] *= d4;
         }
       }
+      // The last group: the samples left in the block, and the state of its last sample kept.
+      for (size_t m = 0; last + m < len; ++m) acc[last + m] += sn[m] * e[m];
+      const size_t end = len - 1 - last;
+      p.c = c[end];
+      p.s = sn[end];
+      p.env = e[end] * p.decay;
       const double norm = 1.0 / std::sqrt(p.c * p.c + p.s * p.s);
       p.c *= norm;
       p.s *= norm;
@@ -373,16 +374,27 @@ eng::ClipPtr Finish(const std::string& name, Buf& b, float peak) {
       b.r[b.Size() - 1 - k] *= g;
     }
   }
-  float top = 0;
-  for (size_t k = 0; k < b.Size(); ++k) top = std::max({top, std::fabs(b.l[k]), std::fabs(b.r[k])});
+  // A long clip (the music) is measured and converted in pieces side by side: the loudest sample
+  // is the same found in any order, and each sample is converted on its own.
+  const size_t size = b.Size(), pieces = size >= static_cast<size_t>(4 * kRate) ? 4 : 1;
+  auto from = [&](size_t k) { return size * k / pieces; };
+  std::vector<float> tops(pieces, 0.f);
+  SideBySide(pieces, [&](size_t piece) {
+    float top = 0;
+    for (size_t k = from(piece); k < from(piece + 1); ++k) top = std::max({top, std::fabs(b.l[k]), std::fabs(b.r[k])});
+    tops[piece] = top;
+  });
+  const float top = *std::max_element(tops.begin(), tops.end());
   const float gain = top > 0 ? peak / top : 0.f;
   auto clip = std::make_shared<eng::AudioClip>();
   clip->name = name;
-  clip->samples.resize(b.Size() * 2);
-  for (size_t k = 0; k < b.Size(); ++k) {
-    clip->samples[2 * k] = eng::AudioClip::ToSample(b.l[k] * gain);
-    clip->samples[2 * k + 1] = eng::AudioClip::ToSample(b.r[k] * gain);
-  }
+  clip->samples.resize(size * 2);
+  SideBySide(pieces, [&](size_t piece) {
+    for (size_t k = from(piece); k < from(piece + 1); ++k) {
+      clip->samples[2 * k] = eng::AudioClip::ToSample(b.l[k] * gain);
+      clip->samples[2 * k + 1] = eng::AudioClip::ToSample(b.r[k] * gain);
+    }
+  });
   return clip;
 }
 

@@ -17,12 +17,6 @@ std::vector<float> AudioClip::Floats() const {
   return out;
 }
 
-int16_t AudioClip::ToSample(float v) {
-  // NaN counts as silence; +1 has no 16-bit step of its own and takes the top one.
-  if (!(v == v)) return 0;
-  return static_cast<int16_t>(std::lround(std::clamp(v * 32768.f, -32768.f, 32767.f)));
-}
-
 void AudioClip::SetFloats(const float* v, size_t n) {
   samples.resize(n);
   for (size_t i = 0; i < n; ++i) samples[i] = ToSample(v[i]);

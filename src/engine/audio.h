@@ -1,6 +1,7 @@
 // Sound clips, audio players and the mixer whose PCM a back end plays.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,8 +28,17 @@ struct AudioClip {
   // Stores the interleaved values v (n of them), rounded to the nearest step and held to full scale.
   void SetFloats(const float* v, size_t n);
   void SetFloats(const std::vector<float>& v) { SetFloats(v.data(), v.size()); }
-  // One value in -1..1 as a stored sample.
-  static int16_t ToSample(float v);
+  // One value in -1..1 as a stored sample: the nearest step, a half away from zero as
+  // std::lround rounds it, held to full scale; NaN counts as silence (+1 has no 16-bit step of
+  // its own and takes the top one). Inline: the music alone is millions of samples, made at
+  // start-up.
+  static int16_t ToSample(float v) {
+    if (!(v == v)) return 0;
+    const float x = std::clamp(v * 32768.f, -32768.f, 32767.f);
+    const int whole = static_cast<int>(x);  // toward zero; x - whole is exact at these sizes
+    const float rest = x - static_cast<float>(whole);
+    return static_cast<int16_t>(whole + static_cast<int>(rest >= 0.5f) - static_cast<int>(rest <= -0.5f));
+  }
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
 

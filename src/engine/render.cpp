@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/sprite.h"
@@ -447,17 +449,50 @@ void MaskTriangles(const DrawList& list, std::vector<MaskTriangle>& tris) {
   }
 }
 
-// Rows y0 up to y1 of a buffer W pixels wide. Row by row: a pixel meets the triangles in the
-// list's order, as in Rasterize, while its row stays in the cache for all of them.
-void MaskBand(const std::vector<MaskTriangle>& tris, int W, int y0, int y1, std::vector<uint8_t>& rgba) {
+// Rows y from `first` up to y1, every `step`-th, of a buffer W pixels wide. Row by row: a pixel
+// meets the triangles in the list's order, as in Rasterize, while its row stays in the cache for
+// all of them.
+void MaskRowsOf(const std::vector<MaskTriangle>& tris, int W, int first, int y1, int step, std::vector<uint8_t>& rgba) {
   std::vector<const MaskTriangle*> crossing;
-  for (int y = y0; y < y1; ++y) {
+  for (int y = first; y < y1; y += step) {
     crossing.clear();
     for (const MaskTriangle& m : tris)
       if (m.minY <= y && y <= m.maxY) crossing.push_back(&m);
     uint8_t* row = &rgba[static_cast<size_t>(y) * W * 4];
     for (const MaskTriangle* m : crossing) MaskRow(*m, y, row);
   }
+}
+
+// Rows y0 up to y1 of a buffer W pixels wide, on the calling thread.
+void MaskBand(const std::vector<MaskTriangle>& tris, int W, int y0, int y1, std::vector<uint8_t>& rgba) {
+  MaskRowsOf(tris, W, y0, y1, 1, rgba);
+}
+
+// All H rows. Rows are independent of each other, so a large picture (a title's outlined text:
+// its seventeen copies of each glyph) is drawn by a few threads side by side where there are
+// threads, each taking every n-th row: the same bytes in less time.
+void MaskAll(const std::vector<MaskTriangle>& tris, int W, int H, std::vector<uint8_t>& rgba) {
+#if defined(__EMSCRIPTEN__)
+  MaskBand(tris, W, 0, H, rgba);  // the browser build is single-threaded
+#else
+  // The pixels the triangles' boxes cover: a few milliseconds' work per kMostPerThread.
+  constexpr double kMostPerThread = 250000;
+  double cover = 0;
+  for (const MaskTriangle& m : tris) cover += double(m.maxX - m.minX + 1) * double(m.maxY - m.minY + 1);
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int step = static_cast<int>(std::clamp(cover / kMostPerThread, 1.0, static_cast<double>(std::min(8u, cores))));
+  auto rows = [&](int first) { MaskRowsOf(tris, W, first, H, step, rgba); };
+  std::vector<std::thread> helpers;
+  int started = 1;
+  try {
+    for (; started < step; ++started) helpers.emplace_back(rows, started);
+  } catch (const std::system_error&) {
+    // Fewer threads could be started: this one draws the rows of those that were not.
+  }
+  rows(0);
+  for (int first = started; first < step; ++first) rows(first);
+  for (std::thread& t : helpers) t.join();
+#endif
 }
 
 }  // namespace
@@ -471,7 +506,7 @@ void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
   rgba.assign(static_cast<size_t>(W) * H * 4, 0);
   std::vector<MaskTriangle> tris;
   MaskTriangles(list, tris);
-  MaskBand(tris, W, 0, H, rgba);
+  MaskAll(tris, W, H, rgba);
 }
 
 struct MaskRows::Triangles {

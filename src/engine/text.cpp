@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -36,9 +38,12 @@ struct FontState {
   bool ok = false;
   uint64_t key = 0;
   std::map<int, std::unique_ptr<Atlas>> atlases;  // by band height
-  // Guards atlases: text pictures are also drawn on the start-up worker thread. An atlas is
-  // never changed once made, so what AtlasFor returns is read without it.
+  // Guards atlases and baking: text pictures are also drawn on the start-up worker thread. An
+  // atlas is never changed once made, so what AtlasFor returns is read without it; nor is it held
+  // while an atlas is baked, so a thread that needs another band does not wait for that one.
   std::mutex lock;
+  std::condition_variable changed;
+  std::set<int> baking;  // bands being baked now (by another thread, to those that find them here)
 };
 
 FontState& Font() {
@@ -54,36 +59,81 @@ int BandFor(float px) {
   return 128;
 }
 
+std::unique_ptr<Atlas> Bake(const FontState& f, int band);
+
 Atlas* AtlasFor(float px) {
   FontState& f = Font();
   if (!f.ok) return nullptr;
   const int band = BandFor(px);
-  const std::lock_guard<std::mutex> guard(f.lock);
+  std::unique_lock<std::mutex> guard(f.lock);
+  f.changed.wait(guard, [&] { return f.baking.count(band) == 0; });
   auto it = f.atlases.find(band);
   if (it != f.atlases.end()) return it->second.get();
+  f.baking.insert(band);
+  guard.unlock();
+  std::unique_ptr<Atlas> atlas = Bake(f, band);
+  guard.lock();
+  f.baking.erase(band);
+  f.changed.notify_all();
+  if (!atlas) return nullptr;
+  Atlas* raw = atlas.get();
+  f.atlases[band] = std::move(atlas);
+  return raw;
+}
+
+// Waits for the bakes under way (LoadFont and Reset change what they read).
+void WaitForBakes(FontState& f, std::unique_lock<std::mutex>& guard) {
+  f.changed.wait(guard, [&] { return f.baking.empty(); });
+}
+
+// The sheet of a band: the glyphs go in rows from the top left, as many to a row as its width
+// holds. Its width is the first of 256, 512, ... 4096 whose square holds them all; its height is
+// only the power of two that holds the rows they fill (at least one empty row below them, so a
+// glyph's last row is sampled beside zeros as in the square). Where each glyph goes is found
+// first without drawing any, so they are drawn once, into a sheet of that size: the same places
+// and pixels as in the square, in a half or a quarter of its memory.
+std::unique_ptr<Atlas> Bake(const FontState& f, int band) {
   auto atlas = std::make_unique<Atlas>();
   atlas->pixelHeight = static_cast<float>(band);
+  std::vector<std::vector<stbtt_packedchar>> packed;
+  std::vector<stbtt_pack_range> ranges;
+  int glyphs = 0;
+  for (auto [first, count] : Ranges()) {
+    packed.emplace_back(count);
+    stbtt_pack_range r{};
+    r.font_size = static_cast<float>(band);
+    r.first_unicode_codepoint_in_range = first;
+    r.num_chars = count;
+    r.chardata_for_range = packed.back().data();
+    ranges.push_back(r);
+    glyphs += count;
+  }
   for (int size = 256; size <= 4096; size *= 2) {
-    std::vector<uint8_t> alpha(static_cast<size_t>(size) * size);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, alpha.data(), size, size, 0, 1, nullptr)) break;
-    stbtt_PackSetOversampling(&pc, 1, 1);
-    std::vector<std::vector<stbtt_packedchar>> packed;
-    std::vector<stbtt_pack_range> ranges;
-    for (auto [first, count] : Ranges()) {
-      packed.emplace_back(count);
-      stbtt_pack_range r{};
-      r.font_size = static_cast<float>(band);
-      r.first_unicode_codepoint_in_range = first;
-      r.num_chars = count;
-      r.chardata_for_range = packed.back().data();
-      ranges.push_back(r);
+    // The rows the glyphs fill on a square sheet of this width, or none when they do not fit.
+    int bottom = 0;
+    {
+      stbtt_pack_context pc;
+      if (!stbtt_PackBegin(&pc, nullptr, size, size, 0, 1, nullptr)) break;
+      stbtt_PackSetOversampling(&pc, 1, 1);
+      std::vector<stbrp_rect> rects(static_cast<size_t>(glyphs));
+      const int n = stbtt_PackFontRangesGatherRects(&pc, &f.info, ranges.data(), static_cast<int>(ranges.size()), rects.data());
+      stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+      stbtt_PackEnd(&pc);
+      for (int k = 0; k < n && bottom >= 0; ++k)
+        bottom = rects[static_cast<size_t>(k)].was_packed ? std::max(bottom, rects[static_cast<size_t>(k)].y + rects[static_cast<size_t>(k)].h) : -1;
+      if (bottom < 0) continue;  // too small: try a larger sheet
     }
+    int rows = 1;
+    while (rows < bottom + 2 && rows < size) rows *= 2;
+    std::vector<uint8_t> alpha(static_cast<size_t>(size) * static_cast<size_t>(rows));
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, alpha.data(), size, rows, 0, 1, nullptr)) break;
+    stbtt_PackSetOversampling(&pc, 1, 1);
     const int ok = stbtt_PackFontRanges(&pc, f.ttf.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&pc);
-    if (!ok) continue;  // too small: try a larger sheet
+    if (!ok) continue;  // a glyph the font cannot give: as the square would, try a larger sheet
     // One channel: the glyphs are white, their coverage is the alpha.
-    atlas->texture = MakeAlphaTexture(size, size, "font" + std::to_string(band));
+    atlas->texture = MakeAlphaTexture(size, rows, "font" + std::to_string(band));
     atlas->texture->rgba = std::move(alpha);
     size_t k = 0;
     for (auto [first, count] : Ranges()) {
@@ -98,9 +148,7 @@ Atlas* AtlasFor(float px) {
     break;
   }
   if (!atlas->texture) return nullptr;
-  Atlas* raw = atlas.get();
-  f.atlases[band] = std::move(atlas);
-  return raw;
+  return atlas;
 }
 
 // Next code point of UTF-8 text; malformed bytes read as U+FFFD.
@@ -121,7 +169,8 @@ int NextCodePoint(const std::string& s, size_t& i) {
 
 bool LoadFont(std::vector<uint8_t> ttf) {
   FontState& f = Font();
-  const std::lock_guard<std::mutex> guard(f.lock);
+  std::unique_lock<std::mutex> guard(f.lock);
+  WaitForBakes(f, guard);
   f.atlases.clear();
   f.ttf = std::move(ttf);
   f.key = 1469598103934665603ull;  // FNV-1a
@@ -139,7 +188,7 @@ float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQu
   Atlas* a = AtlasFor(pixelHeight);
   if (!a) return 0;
   const float k = pixelHeight / a->pixelHeight;
-  const float sheet = static_cast<float>(a->texture->width);
+  const float sheetW = static_cast<float>(a->texture->width), sheetH = static_cast<float>(a->texture->height);
   float x = 0;
   for (size_t i = 0; i < utf8.size();) {
     int cp = NextCodePoint(utf8, i);
@@ -148,8 +197,8 @@ float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQu
     if (it == a->glyphs.end()) continue;
     const stbtt_packedchar& g = it->second;
     if (g.x1 > g.x0)
-      out.push_back({x + g.xoff * k, g.yoff * k, x + g.xoff2 * k, g.yoff2 * k, g.x0 / sheet, g.y0 / sheet,
-                     g.x1 / sheet, g.y1 / sheet, a->texture});
+      out.push_back({x + g.xoff * k, g.yoff * k, x + g.xoff2 * k, g.yoff2 * k, g.x0 / sheetW, g.y0 / sheetH,
+                     g.x1 / sheetW, g.y1 / sheetH, a->texture});
     x += g.xadvance * k;
   }
   return x;
@@ -158,6 +207,8 @@ float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQu
 void BakeAtlases() {
   for (int b : kBands) AtlasFor(static_cast<float>(b));
 }
+
+void BakeAtlas(float pixelHeight) { AtlasFor(pixelHeight); }
 
 float MeasureLine(const std::string& utf8, float pixelHeight) {
   std::vector<GlyphQuad> q;
@@ -204,7 +255,8 @@ void Draw(DrawList& list, const std::string& utf8, float x, float y, float pixel
 
 void Reset() {
   FontState& f = Font();
-  const std::lock_guard<std::mutex> guard(f.lock);
+  std::unique_lock<std::mutex> guard(f.lock);
+  WaitForBakes(f, guard);
   f.atlases.clear();
 }
 

@@ -28,6 +28,8 @@ float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQu
 // Bakes the atlas of every size band now (each is otherwise baked when text of its size is
 // first laid out): the start-up work calls it so that no frame of play waits for one.
 void BakeAtlases();
+// Bakes now the atlas that text of this pixel height is drawn from, if it is not baked yet.
+void BakeAtlas(float pixelHeight);
 // Width in pixels of a line at a pixel height.
 float MeasureLine(const std::string& utf8, float pixelHeight);
 // Appends text to a draw list: lines split at '\n', aligned about x, centred vertically on y.

@@ -177,7 +177,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
   return WriteFileAtomic(path, {std::string_view(data)}, error);
 }
 
-bool WriteFileAtomic(const std::string& path, std::initializer_list<std::string_view> pieces, std::string* error) {
+namespace {
+
+// WriteFileAtomic, and without its syncs the cache's writes.
+bool Replace(const std::string& path, std::initializer_list<std::string_view> pieces, bool durable, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -227,7 +230,7 @@ bool WriteFileAtomic(const std::string& path, std::initializer_list<std::string_
   }
   if (simulatedFailure)
     return abandon("cannot write " + path + ": write interrupted after " + std::to_string(limit) + " bytes (test)");
-  if (::fsync(fd) != 0) return abandon("cannot sync " + path + " to disk: " + ErrnoText());
+  if (durable && ::fsync(fd) != 0) return abandon("cannot sync " + path + " to disk: " + ErrnoText());
   if (::close(fd) != 0) {
     ::unlink(temp.c_str());
     return fail("cannot close " + path + ": " + ErrnoText());
@@ -237,9 +240,19 @@ bool WriteFileAtomic(const std::string& path, std::initializer_list<std::string_
     ::unlink(temp.c_str());
     return fail(failure);
   }
-  SyncFolder(folder);
+  if (durable) SyncFolder(folder);
   if (const auto& written = plat::Current().dataWritten) written();
   return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::initializer_list<std::string_view> pieces, std::string* error) {
+  return Replace(path, pieces, true, error);
+}
+
+bool WriteFileAtomicUnsynced(const std::string& path, std::initializer_list<std::string_view> pieces, std::string* error) {
+  return Replace(path, pieces, false, error);
 }
 
 bool MakeDirs(const std::string& path) {

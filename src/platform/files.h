@@ -44,6 +44,12 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, std::stri
 // The same with the file's bytes given in pieces, written one after another: a large buffer is
 // written where it lies instead of being copied behind a header first.
 bool WriteFileAtomic(const std::string& path, std::initializer_list<std::string_view> pieces, std::string* error);
+// WriteFileAtomic without the syncs: as long as the system runs, a reader finds the old file or
+// the new one whole (the rename still replaces it at once), but the call does not wait for the
+// disk, so a crash of the system or a power cut may leave the new file empty, cut short or with
+// runs of zeros. Only for files whose reader checks them and makes them again when the check
+// fails (the kept pictures and clips): never for a player's data.
+bool WriteFileAtomicUnsynced(const std::string& path, std::initializer_list<std::string_view> pieces, std::string* error);
 
 // Removes the temporary files of WriteFileAtomic(path) that a crash or a kill during the write
 // left behind: regular files named "." + name + ".tmp-" and six letters or digits, beside path

@@ -11,8 +11,6 @@
 
 namespace {
 
-using OJson = nlohmann::ordered_json;
-
 // The float as the shortest decimal that reads back as the same float, held as a double, so
 // 37.5 prints as 37.5 and 0.1f as 0.1 rather than 0.10000000149011612.
 double ShortestDouble(float v) {
@@ -26,25 +24,67 @@ double ShortestDouble(float v) {
   return std::strtod(buf, nullptr);
 }
 
-OJson CellJson(const CellData& c) {
-  OJson o = OJson::object();
-  o["i"] = c.i;
-  o["j"] = c.j;
-  o["idSprite"] = c.idSprite;
-  o["status"] = c.status;
-  o["count"] = c.count;
-  o["addTime"] = c.addTime;
-  return o;
-}
+// The record's text, written as nlohmann's dump(4) writes an object whose members keep their
+// insertion order, without a second (ordered) JSON type for it: the numbers' text comes from
+// the one JSON type every other reader and writer uses.
+class RecordWriter {
+ public:
+  // Opens the record's outer object.
+  RecordWriter() { text_ = "{"; }
+  void Int(const char* name, int v) { Member(name) += std::to_string(v); }
+  void Bool(const char* name, bool v) { Member(name) += v ? "true" : "false"; }
+  void Double(const char* name, double v) { Member(name) += nlohmann::json(v).dump(); }
+  // A list of objects, each written by write(*this, item) with Int members; [] when empty.
+  template <typename T, typename Write>
+  void List(const char* name, const std::vector<T>& items, Write write) {
+    std::string& out = Member(name);
+    if (items.empty()) {
+      out += "[]";
+      return;
+    }
+    out += "[";
+    ++depth_;
+    for (size_t k = 0; k < items.size(); ++k) {
+      out += k ? ",\n" : "\n";
+      Indent();
+      out += "{";
+      ++depth_;
+      first_ = true;
+      write(*this, items[k]);
+      --depth_;
+      out += "\n";
+      Indent();
+      out += "}";
+    }
+    --depth_;
+    out += "\n";
+    Indent();
+    out += "]";
+    first_ = false;
+  }
+  // Closes the outer object and hands the text over.
+  std::string Finish() {
+    text_ += "\n}";
+    return std::move(text_);
+  }
 
-OJson BlockJson(const BlockData& b) {
-  OJson o = OJson::object();
-  o["id"] = b.id;
-  o["idPosInBot"] = b.idPosInBot;
-  o["idParentStar"] = b.idParentStar;
-  o["idTypeJewel"] = b.idTypeJewel;
-  return o;
-}
+ private:
+  // The line of a member, ready for its value.
+  std::string& Member(const char* name) {
+    text_ += first_ ? "\n" : ",\n";
+    first_ = false;
+    Indent();
+    text_ += '"';
+    text_ += name;
+    text_ += "\": ";
+    return text_;
+  }
+  void Indent() { text_.append(static_cast<size_t>(4 * depth_), ' '); }
+
+  std::string text_;
+  int depth_ = 1;
+  bool first_ = true;
+};
 
 // Reads member name of obj into out when present; false (with why) when present but unusable.
 bool ReadInt(const nlohmann::json& obj, const char* name, int& out, std::string& why) {
@@ -113,20 +153,28 @@ bool ReadArray(const nlohmann::json& obj, const char* name, const nlohmann::json
 }  // namespace
 
 std::string ToJson(const GameData& data) {
-  OJson root = OJson::object();
-  root["score"] = data.score;
-  root["countRotate"] = data.countRotate;
-  root["countLoad"] = data.countLoad;
-  root["countStep"] = data.countStep;
-  root["countTimeLeft"] = ShortestDouble(data.countTimeLeft);
-  root["isSaveMe"] = data.isSaveMe;
-  OJson cells = OJson::array();
-  for (const auto& c : data.cells) cells.push_back(CellJson(c));
-  root["cells"] = std::move(cells);
-  OJson blocks = OJson::array();
-  for (const auto& b : data.blocks) blocks.push_back(BlockJson(b));
-  root["blocks"] = std::move(blocks);
-  return root.dump(4);
+  RecordWriter w;
+  w.Int("score", data.score);
+  w.Int("countRotate", data.countRotate);
+  w.Int("countLoad", data.countLoad);
+  w.Int("countStep", data.countStep);
+  w.Double("countTimeLeft", ShortestDouble(data.countTimeLeft));
+  w.Bool("isSaveMe", data.isSaveMe);
+  w.List("cells", data.cells, [](RecordWriter& o, const CellData& c) {
+    o.Int("i", c.i);
+    o.Int("j", c.j);
+    o.Int("idSprite", c.idSprite);
+    o.Int("status", c.status);
+    o.Int("count", c.count);
+    o.Int("addTime", c.addTime);
+  });
+  w.List("blocks", data.blocks, [](RecordWriter& o, const BlockData& b) {
+    o.Int("id", b.id);
+    o.Int("idPosInBot", b.idPosInBot);
+    o.Int("idParentStar", b.idParentStar);
+    o.Int("idTypeJewel", b.idTypeJewel);
+  });
+  return w.Finish();
 }
 
 std::optional<GameData> FromJson(const std::string& text, std::string* whyOut) {

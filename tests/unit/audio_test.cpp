@@ -1,6 +1,7 @@
 // Audio players and the mixer: sums, volumes, looping, one-shots, pause, clamping, play hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -321,6 +322,23 @@ TEST_F(AudioTest, ClipsStoreTheNearest16BitStep) {
   for (const Case& c : cases) {
     EXPECT_EQ(AudioClip::ToSample(c.value), c.sample) << c.value;
   }
+  // Every step, every half between two steps and the floats either side of each: the step is
+  // the one std::lround gives.
+  auto reference = [](float v) {
+    return static_cast<int16_t>(std::lround(std::clamp(v * 32768.f, -32768.f, 32767.f)));
+  };
+  size_t checked = 0;
+  for (int n = -32770; n <= 32770; ++n)
+    for (float at : {static_cast<float>(n), n + 0.5f, n - 0.5f}) {
+      const float v = at / 32768.f;
+      for (float x : {v, std::nextafter(v, 2.f), std::nextafter(v, -2.f)}) {
+        ASSERT_EQ(AudioClip::ToSample(x), reference(x)) << x;
+        ++checked;
+      }
+    }
+  EXPECT_GT(checked, 500000u);
+  for (float x : {INFINITY, -INFINITY, 1e30f, -1e30f, 1e-40f, -0.f})
+    EXPECT_EQ(AudioClip::ToSample(x), reference(x)) << x;
   AudioClip clip;
   clip.SetFloats({0.25f, -0.75f, 0.1f, 1.f});
   ASSERT_EQ(clip.samples.size(), 4u);

@@ -141,6 +141,50 @@ TEST_F(FilesTest, AWriteInPiecesCutAnywhereKeepsTheOldFile) {
   EXPECT_EQ(ReadRaw(path), "headbody");
 }
 
+// The cache's write leaves the disk to catch up in its own time; to the files it writes it does
+// what the durable write does: a whole replacement or, on failure, the old file and no other.
+TEST_F(FilesTest, TheUnsyncedWriteReplacesAndFailsAsTheDurableOneDoes) {
+  using Write = bool (*)(const std::string&, std::initializer_list<std::string_view>, std::string*);
+  const std::pair<const char*, Write> writers[] = {{"durable", files::WriteFileAtomic}, {"unsynced", files::WriteFileAtomicUnsynced}};
+  for (const auto& [kind, write] : writers) {
+    SCOPED_TRACE(kind);
+    const std::string path = dir + "/f.bin", big(200000, 'b');
+    WriteRaw(path, "the old contents");
+    ::chmod(path.c_str(), 0640);
+    for (size_t cut : {size_t(0), size_t(4), size_t(100)}) {
+      files::testing::FailNextWriteAfter(cut);
+      EXPECT_FALSE(write(path, {"head", big}, nullptr)) << "cut " << cut;
+      EXPECT_EQ(ReadRaw(path), "the old contents");
+      EXPECT_EQ(Entries(), std::vector<std::string>{"f.bin"}) << "the temporary file was left behind";
+    }
+    int written = 0;
+    plat::Current().dataWritten = [&] { ++written; };
+    ASSERT_TRUE(write(path, {"head", big}, nullptr));
+    EXPECT_EQ(ReadRaw(path), "head" + big);
+    EXPECT_EQ(written, 1);
+    plat::Current().dataWritten = nullptr;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Through a link the file it leads to is replaced and the link stays; a folder is never
+    // written over.
+    const std::string target = dir + "/target.bin", link = dir + "/link.bin";
+    WriteRaw(target, "old");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(write(link, {"new"}, nullptr));
+    EXPECT_EQ(ReadRaw(target), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/folder"));
+    std::string error;
+    EXPECT_FALSE(write(dir + "/folder", {"x"}, &error));
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    std::filesystem::remove(link);
+    std::filesystem::remove(target);
+    std::filesystem::remove(dir + "/folder");
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(FilesTest, InterruptedFirstWriteLeavesNoFile) {
   const std::string path = dir + "/f.txt";
   files::testing::FailNextWriteAfter(2);

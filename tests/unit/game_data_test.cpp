@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,70 @@ TEST(GameDataJson, SecondsLeftPrintAsTheShortestDecimal) {
     auto back = FromJson(text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->countTimeLeft, c.seconds);
+  }
+}
+
+// The record as a JSON library writes it with members in insertion order and four-space
+// indents: the text ToJson must give byte for byte. The seconds left are the number that
+// written names (the shortest decimal of the float is checked above), written by the library.
+std::string LibraryText(const GameData& d, const std::string& written) {
+  using OJson = nlohmann::ordered_json;
+  OJson root = OJson::object();
+  root["score"] = d.score;
+  root["countRotate"] = d.countRotate;
+  root["countLoad"] = d.countLoad;
+  root["countStep"] = d.countStep;
+  const std::string member = "\"countTimeLeft\": ";
+  const size_t at = written.find(member);
+  if (at == std::string::npos) return "(no seconds left in the text)";
+  root["countTimeLeft"] = std::strtod(written.c_str() + at + member.size(), nullptr);
+  root["isSaveMe"] = d.isSaveMe;
+  OJson cells = OJson::array();
+  for (const CellData& c : d.cells)
+    cells.push_back({{"i", c.i}, {"j", c.j}, {"idSprite", c.idSprite}, {"status", c.status}, {"count", c.count}, {"addTime", c.addTime}});
+  root["cells"] = std::move(cells);
+  OJson blocks = OJson::array();
+  for (const BlockData& b : d.blocks)
+    blocks.push_back({{"id", b.id}, {"idPosInBot", b.idPosInBot}, {"idParentStar", b.idParentStar}, {"idTypeJewel", b.idTypeJewel}});
+  root["blocks"] = std::move(blocks);
+  return root.dump(4);
+}
+
+TEST(GameDataJson, WritesWhatTheLibraryWritesForAnyRecord) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  std::vector<GameData> records;
+  records.push_back(GameData{});
+  records.push_back(Sample());
+  {
+    GameData d;  // cells only, extreme numbers
+    d.score = kMax;
+    d.countRotate = kMin;
+    d.countLoad = -1;
+    d.countStep = 1000000;
+    d.countTimeLeft = -0.5f;
+    d.cells = {CellData(kMin, kMax, -3, 0, 12, 5)};
+    records.push_back(d);
+  }
+  {
+    GameData d;  // pieces only, many of them, odd seconds
+    d.countTimeLeft = 3.4028235e+38f;
+    for (int k = 0; k < 12; ++k) d.blocks.emplace_back(k * 3, k % 3, k - 1, k % 6);
+    records.push_back(d);
+  }
+  {
+    GameData d;  // a whole board, and seconds that do not stay finite
+    d.countTimeLeft = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j) d.cells.emplace_back(i, j, (i + j) % 7, i % 4, j, (i * j) % 3);
+    d.blocks = {BlockData(44, 2, 3, 5)};
+    records.push_back(d);
+  }
+  for (const GameData& d : records) {
+    const std::string text = ToJson(d);
+    EXPECT_EQ(text, LibraryText(d, text));
+    auto back = FromJson(text);
+    ASSERT_TRUE(back.has_value()) << text;
+    EXPECT_EQ(ToJson(*back), text);
   }
 }
 

@@ -5,12 +5,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "content/kept.h"
+#include "content/paint.h"
 #include "content/preload.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -155,8 +159,14 @@ TEST(PreloadTest, AJobMadeInStepsRunsUntilDoneAndItsPartCountsInTheShare) {
     content::preload::Start(std::move(jobs));
     // 1 of 4 for the first job, then half of the 2 of the second: two steps.
     content::preload::WaitFor(0.5f);
-    EXPECT_EQ(steps.load(), frames ? 2 : 3);
-    if (!frames) {
+    if (frames) {
+      EXPECT_EQ(steps.load(), 2);
+    } else {
+      // The worker goes on to the third step on its own time: it holds there once begun.
+      EXPECT_GE(steps.load(), 2);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (steps < 3 && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(steps.load(), 3);
       EXPECT_FLOAT_EQ(content::preload::Progress(), 0.5f);  // the third step is under way
       release = true;
     }
@@ -224,6 +234,21 @@ TEST(PreloadTest, InTheFramesASliceGrowsLongerWhenTheWorkFallsBehindItsPace) {
   content::preload::Start({});
 }
 
+// A job with a whole way and a way in steps runs whole on the worker thread and in steps in the
+// frames.
+TEST(PreloadTest, AJobWithBothWaysRunsWholeOnTheWorkerAndInStepsInTheFrames) {
+  for (bool frames : {false, true}) {
+    SCOPED_TRACE(frames ? "in the frames" : "on the worker thread");
+    const WorkIn mode(frames);
+    std::atomic<int> wholes{0}, steps{0};
+    content::preload::Start({{[&] { ++wholes; }, 1, [&]() -> float { return static_cast<float>(++steps) / 3; }}});
+    content::preload::Finish();
+    EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+    EXPECT_EQ(wholes.load(), frames ? 0 : 1);
+    EXPECT_EQ(steps.load(), frames ? 3 : 0);
+  }
+}
+
 // On the worker thread a stop leaves a job made in steps after the step under way.
 TEST(PreloadTest, AStopLeavesAJobMadeInStepsAfterItsStepUnderWay) {
   std::atomic<int> steps{0};
@@ -240,6 +265,209 @@ TEST(PreloadTest, AStopLeavesAJobMadeInStepsAfterItsStepUnderWay) {
   stopper.join();
   EXPECT_EQ(steps.load(), 2);
   EXPECT_LT(content::preload::Progress(), 1.f);
+}
+
+// Waits (up to ten seconds) for the flag; true when it was raised.
+bool Until(const std::atomic<bool>& flag) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!flag && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return flag.load();
+}
+
+// A picture cache is asked from the worker and the main thread at once: a picture is drawn once
+// however many threads ask for it (the others wait for that drawing), while pictures of other
+// keys are drawn at the same time; a drawing that gives nothing is not kept.
+TEST(PictureCacheTest, APictureIsDrawnOnceWhileOthersAreDrawnBesideIt) {
+  content::paint::PictureCache<int> cache;
+  std::atomic<int> drawsOfOne{0};
+  std::atomic<bool> oneBegan{false}, twoDrawn{false}, secondAsked{false};
+  bool twoDrawnMeanwhile = false;
+  const eng::TexturePtr picture = eng::MakeTexture(2, 2, "one");
+  auto drawOne = [&] {
+    ++drawsOfOne;
+    oneBegan = true;
+    // Key 2 is drawn by another thread while this drawing is under way; then a second thread
+    // asks for key 1 and must wait for this drawing, not make its own.
+    twoDrawnMeanwhile = Until(twoDrawn);
+    Until(secondAsked);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return picture;
+  };
+  eng::TexturePtr first, second, two;
+  std::thread a([&] { first = cache.Get(1, drawOne); });
+  ASSERT_TRUE(Until(oneBegan));
+  std::thread b([&] {
+    two = cache.Get(2, [] { return eng::MakeTexture(1, 1, "two"); });
+    twoDrawn = true;
+  });
+  std::thread c([&] {
+    secondAsked = true;
+    second = cache.Get(1, drawOne);
+  });
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_TRUE(twoDrawnMeanwhile) << "another key waited for a drawing under way";
+  EXPECT_EQ(drawsOfOne, 1);
+  EXPECT_EQ(first, picture);
+  EXPECT_EQ(second, picture);
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->name, "two");
+  EXPECT_EQ(cache.Get(1, [] { return eng::MakeTexture(3, 3, "again"); }), picture) << "kept";
+
+  int draws = 0;
+  EXPECT_EQ(cache.Get(3, [&] { return ++draws, eng::TexturePtr(); }), nullptr);
+  const eng::TexturePtr drawn = cache.Get(3, [&] { return ++draws, eng::MakeTexture(1, 1, "three"); });
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(draws, 2) << "nothing drawn is drawn again at the next ask";
+  EXPECT_EQ(cache.Get(3, [&] { return ++draws, eng::TexturePtr(); }), drawn);
+  EXPECT_EQ(draws, 2);
+}
+
+// A picture drawn a band at a time: the bands drawn so far.
+struct Bands {
+  int drawn = 0;
+};
+using SteppedCache = content::paint::SteppedPictureCache<int, Bands>;
+constexpr int kBands = 4;
+// The picture of a drawing in bands, named after the bands it was finished from.
+eng::TexturePtr FinishedFrom(Bands& b) { return eng::MakeTexture(1, 1, "bands " + std::to_string(b.drawn)); }
+
+// Asked for whole while a band of it is under way on another thread, a picture waits for that
+// band and is finished from the bands drawn (not drawn again from nothing, not finished twice);
+// other keys are drawn meanwhile; the steps after it find it done.
+TEST(SteppedPictureCacheTest, AskedWholeWhileABandIsUnderWayItIsFinishedFromTheBands) {
+  SteppedCache cache;
+  std::atomic<int> begins{0}, bands{0}, finishes{0}, wholeDraws{0};
+  std::atomic<bool> bandBegan{false}, askedWhole{false}, otherDrawn{false};
+  bool otherDrawnMeanwhile = false;
+  auto begin = [&](Bands&) {
+    ++begins;
+    return eng::TexturePtr();
+  };
+  auto band = [&](Bands& b) {
+    ++bands;
+    if (b.drawn == 1) {
+      // The second band holds until another key is drawn and the whole picture is asked for.
+      bandBegan = true;
+      otherDrawnMeanwhile = Until(otherDrawn);
+      Until(askedWhole);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    ++b.drawn;
+    return static_cast<float>(b.drawn) / kBands;
+  };
+  auto finish = [&](Bands& b) {
+    ++finishes;
+    return FinishedFrom(b);
+  };
+  auto whole = [&] {
+    ++wholeDraws;
+    return eng::MakeTexture(1, 1, "whole");
+  };
+  EXPECT_FLOAT_EQ(cache.Step(1, begin, band, finish), 0.25f);
+  float share = 0;
+  std::thread stepper([&] { share = cache.Step(1, begin, band, finish); });
+  ASSERT_TRUE(Until(bandBegan));
+  eng::TexturePtr other;
+  std::thread drawer([&] {
+    other = cache.Get(2, [] { return eng::MakeTexture(1, 1, "other"); }, finish);
+    otherDrawn = true;
+  });
+  eng::TexturePtr picture;
+  std::thread asker([&] {
+    askedWhole = true;
+    picture = cache.Get(1, whole, finish);
+  });
+  stepper.join();
+  drawer.join();
+  asker.join();
+  EXPECT_TRUE(otherDrawnMeanwhile) << "another key waited for a band under way";
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->name, "other");
+  EXPECT_FLOAT_EQ(share, 0.5f);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->name, "bands 2") << "finished from both bands drawn";
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(bands, 2);
+  EXPECT_EQ(finishes, 1);
+  EXPECT_EQ(wholeDraws, 0);
+  EXPECT_FLOAT_EQ(cache.Step(1, begin, band, finish), 1.f);
+  EXPECT_EQ(cache.Get(1, whole, finish), picture);
+  EXPECT_EQ(bands, 2);
+  EXPECT_EQ(finishes, 1);
+  EXPECT_EQ(wholeDraws, 0);
+}
+
+// A step asked for while the picture is drawn whole on another thread waits for that drawing and
+// finds it done; steps alone draw every band once, finish once, and what begin reads back whole
+// needs no band; a drawing that gives nothing is forgotten and begun again.
+TEST(SteppedPictureCacheTest, StepsWaitForAWholeDrawingAndDrawEachBandOnce) {
+  SteppedCache cache;
+  std::atomic<int> begins{0}, bands{0}, finishes{0};
+  std::atomic<bool> drawing{false}, stepAsked{false};
+  auto begin = [&](Bands&) {
+    ++begins;
+    return eng::TexturePtr();
+  };
+  auto band = [&](Bands& b) {
+    ++bands;
+    ++b.drawn;
+    return static_cast<float>(b.drawn) / kBands;
+  };
+  auto finish = [&](Bands& b) {
+    ++finishes;
+    return FinishedFrom(b);
+  };
+  eng::TexturePtr whole;
+  std::thread drawer([&] {
+    whole = cache.Get(
+        1,
+        [&] {
+          drawing = true;
+          Until(stepAsked);
+          std::this_thread::sleep_for(std::chrono::milliseconds(30));
+          return eng::MakeTexture(1, 1, "whole");
+        },
+        finish);
+  });
+  ASSERT_TRUE(Until(drawing));
+  float share = 0;
+  std::thread stepper([&] {
+    stepAsked = true;
+    share = cache.Step(1, begin, band, finish);
+  });
+  drawer.join();
+  stepper.join();
+  EXPECT_FLOAT_EQ(share, 1.f);
+  EXPECT_EQ(begins + bands + finishes, 0) << "the step drew beside the whole drawing";
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(cache.Get(1, [] { return eng::MakeTexture(1, 1, "again"); }, finish), whole);
+
+  std::vector<float> shares;
+  for (float s = 0; s < 1;) shares.push_back(s = cache.Step(2, begin, band, finish));
+  EXPECT_EQ(shares, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.f}));
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(bands, kBands);
+  EXPECT_EQ(finishes, 1);
+  const eng::TexturePtr stepped = cache.Get(2, [] { return eng::MakeTexture(1, 1, "again"); }, finish);
+  ASSERT_TRUE(stepped);
+  EXPECT_EQ(stepped->name, "bands 4");
+
+  const eng::TexturePtr read = eng::MakeTexture(1, 1, "read back");
+  EXPECT_FLOAT_EQ(cache.Step(3, [&](Bands&) { return read; }, band, finish), 1.f);
+  EXPECT_EQ(bands, kBands) << "a picture read back whole drew a band";
+  EXPECT_EQ(cache.Get(3, [] { return eng::MakeTexture(1, 1, "again"); }, finish), read);
+
+  int tries = 0;
+  auto nothing = [&](Bands&) { return ++tries, eng::TexturePtr(); };
+  auto lastBand = [](Bands&) { return 1.f; };
+  EXPECT_FLOAT_EQ(cache.Step(4, begin, lastBand, nothing), 1.f);
+  EXPECT_FLOAT_EQ(cache.Step(4, begin, lastBand, nothing), 1.f);
+  EXPECT_EQ(tries, 2) << "a drawing that gave nothing was kept as done";
+  const eng::TexturePtr drawn = cache.Get(4, [] { return eng::MakeTexture(1, 1, "four"); }, finish);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->name, "four");
 }
 
 class KeptTest : public ::testing::Test {
@@ -309,6 +537,82 @@ TEST_F(KeptTest, ADamagedFileOrAnotherKeyIsDrawnAgainAndKeptAnew) {
   const eng::TexturePtr b = content::kept::Picture("hash b", [] { return Drawn(2, 2, 50); });
   EXPECT_EQ(content::kept::Picture("hash a", [] { return Drawn(1, 1, 0); })->rgba, a->rgba);
   EXPECT_EQ(content::kept::Picture("hash b", [] { return Drawn(1, 1, 0); })->rgba, b->rgba);
+}
+
+// The files are written without waiting for the disk: after a crash of the system one may be
+// empty, cut anywhere, or of its full length with zeros where its data was lost. Each such file,
+// of a picture or of a clip, is made again and kept anew (the next read takes what was kept).
+TEST_F(KeptTest, AFileLeftTornOrZeroedByACrashIsMadeAgain) {
+  int draws = 0, makes = 0;
+  auto picture = [&] {
+    return content::kept::Picture("torn picture", [&] { return ++draws, Drawn(40, 30, 3); }, "torn");
+  };
+  auto clip = [&] {
+    return content::kept::Clip("torn clip", [&] {
+      ++makes;
+      auto c = std::make_shared<eng::AudioClip>();
+      c->name = "tone";
+      for (int k = 0; k < 4000; ++k) c->samples.push_back(static_cast<int16_t>(k * 97 - 20000));
+      return eng::ClipPtr(c);
+    });
+  };
+  const eng::TexturePtr pic = picture();
+  const eng::ClipPtr sound = clip();
+  std::string clipFile;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".clip") clipFile = e.path().string();
+  ASSERT_FALSE(clipFile.empty());
+  struct Kind {
+    std::string file;
+    std::function<void()> read;
+    int* count;
+  };
+  const Kind kinds[] = {{dir + "/torn.picture", [&] { EXPECT_EQ(picture()->rgba, pic->rgba); }, &draws},
+                        {clipFile, [&] { EXPECT_EQ(clip()->samples, sound->samples); }, &makes}};
+  for (const Kind& kind : kinds) {
+    std::string kept;
+    ASSERT_TRUE(plat::files::ReadFile(kind.file, kept));
+    const size_t body = kept.size() - (kind.count == &draws ? pic->rgba.size() : sound->samples.size() * 2);
+    ASSERT_LT(body, kept.size());
+    struct Damage {
+      const char* what;
+      std::string data;
+    };
+    auto zeroed = [&](size_t from, size_t n) {
+      std::string d = kept;
+      std::fill(d.begin() + static_cast<std::ptrdiff_t>(from), d.begin() + static_cast<std::ptrdiff_t>(from + n), '\0');
+      return d;
+    };
+    std::string flipped = kept;
+    flipped[body + (kept.size() - body) / 2] ^= 0x10;
+    // The check follows the head's sizes: three of a picture ("W H SMOOTH"), two of a clip.
+    std::string otherCheck = kept;
+    size_t check = 0;
+    for (int k = 0; k < (kind.count == &draws ? 3 : 2); ++k) check = otherCheck.find(' ', check) + 1;
+    ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(otherCheck[check])));
+    otherCheck[check] = otherCheck[check] == '0' ? '1' : '0';
+    const Damage damage[] = {
+        {"empty", ""},
+        {"cut in the head", kept.substr(0, 7)},
+        {"cut after the head", kept.substr(0, body)},
+        {"cut in the data", kept.substr(0, body + 9)},
+        {"cut one byte short", kept.substr(0, kept.size() - 1)},
+        {"all zeros", std::string(kept.size(), '\0')},
+        {"its last 4096 bytes zeros", zeroed(kept.size() - 4096, 4096)},
+        {"eight zeros in the data", zeroed(body + 64, 8)},
+        {"one bit of the data changed", flipped},
+        {"its check changed", otherCheck},
+    };
+    for (const Damage& d : damage) {
+      SCOPED_TRACE(kind.file + ": " + d.what);
+      ASSERT_TRUE(plat::files::WriteFileAtomic(kind.file, d.data, nullptr));
+      const int before = *kind.count;
+      kind.read();
+      EXPECT_EQ(*kind.count, before + 1) << "a damaged file was read as good";
+      kind.read();
+      EXPECT_EQ(*kind.count, before + 1) << "what was made again was not kept";
+    }
+  }
 }
 
 TEST_F(KeptTest, WithoutACacheThatOutlivesTheRunEveryPictureIsDrawn) {
