@@ -1,6 +1,8 @@
 // Whole-page start-up of the web build in headless Chromium as a phone (390 x 844 at 3x):
-// the time from navigation to the game's first frame and to the menu, over fresh loads, and
-// the bytes the page downloads. A benchmark, not a test: it prints figures.
+// the time from navigation to the game's first frame and to the menu, over fresh loads, the
+// longest gap between the page's animation frames from the first game frame to the menu (how
+// smoothly the loading screen moves while the start-up work goes on behind it), and the bytes
+// the page downloads. A benchmark, not a test: it prints figures.
 // usage: node bench/web/start.mjs URL [LOADS]
 import { launchPhone, readState } from '../../tests/web/browser.mjs';
 
@@ -9,7 +11,7 @@ if (!url) { console.error('usage: node bench/web/start.mjs URL [LOADS]'); proces
 const loads = Number(loadsArg);
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
-const firstFrame = [], menu = [];
+const firstFrame = [], menu = [], longestGap = [], longestGame = [];
 let bytes = 0;
 for (let k = 0; k < loads; ++k) {
   const { browser, context, page } = await launchPhone();
@@ -30,17 +32,44 @@ for (let k = 0; k < loads; ++k) {
       return Number(await res.headerValue('content-length')) || 0;
     })().catch(() => 0));
   });
+  // Before the page's own script: every animation frame's time, from a callback of our own
+  // that asks for the next one each time, and the page's own animation-frame callbacks (the
+  // game's frames: the page asks for no others) with the time each began and how long it ran.
+  await page.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.__ticks = [];
+    window.__game = [];
+    const tick = (t) => { window.__ticks.push(t); raf(tick); };
+    raf(tick);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const a = performance.now();
+      try { cb(t); } finally { window.__game.push([t, performance.now() - a, performance.now()]); }
+    });
+  });
   const t0 = Date.now();
   await page.goto(url + '?skip-tutorials=1');
-  let tFirst = 0, tMenu = 0;
+  let tFirst = 0, tMenu = 0, menuAt = 0;
   while (!tMenu && Date.now() - t0 < 30000) {
-    const s = await readState(page).catch(() => null);
-    if (s && s.frame >= 1 && !tFirst) tFirst = Date.now() - t0;
-    if (s && s.scene === 'Menu') tMenu = Date.now() - t0;
+    const s = await page.evaluate(() => {
+      if (typeof Module === 'undefined' || !Module.ccall || !Module.calledRun) return null;
+      return { state: JSON.parse(Module.ccall('plorvane_state', 'string')), now: performance.now() };
+    }).catch(() => null);
+    if (s && s.state.frame >= 1 && !tFirst) tFirst = Date.now() - t0;
+    if (s && s.state.scene === 'Menu') { tMenu = Date.now() - t0; menuAt = s.now; }
     await page.waitForTimeout(20);
   }
   firstFrame.push(tFirst);
   menu.push(tMenu);
+  // The gaps between animation frames after the game's first frame (from the first animation
+  // frame that began once it had ended) until the menu was seen, and the longest game frame
+  // after the first.
+  const { ticks, game } = await page.evaluate(() => ({ ticks: window.__ticks, game: window.__game }));
+  const start = game.length ? game[0][2] : Infinity;
+  const seen = ticks.filter((t) => t >= start && t <= menuAt);
+  const gaps = seen.slice(1).map((t, i) => t - seen[i]);
+  longestGap.push(gaps.length ? Math.max(...gaps) : NaN);
+  const work = game.slice(1).filter(([t]) => t <= menuAt).map(([, d]) => d);
+  longestGame.push(work.length ? Math.max(...work) : NaN);
   // The service worker stores the site while the game starts; give its fetches time to end.
   await page.waitForTimeout(500);
   bytes = (await Promise.all(sizes)).reduce((a, b) => a + b, 0);
@@ -48,4 +77,7 @@ for (let k = 0; k < loads; ++k) {
 }
 console.log(`first frame: median ${median(firstFrame)} ms (${firstFrame.join(', ')})`);
 console.log(`menu:        median ${median(menu)} ms (${menu.join(', ')})`);
+const ms = (xs) => xs.map((x) => x.toFixed(1)).join(', ');
+console.log(`loading gap: median ${median(longestGap).toFixed(1)} ms (${ms(longestGap)}): longest between animation frames after the first game frame, to the menu`);
+console.log(`loading frame: median ${median(longestGame).toFixed(1)} ms (${ms(longestGame)}): longest game frame after the first, to the menu`);
 console.log(`downloaded:  ${bytes} bytes (as served, uncompressed)`);

@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "engine/text.h"
 
@@ -70,16 +72,20 @@ eng::TexturePtr EndFace() {
   return t;
 }
 
-eng::TexturePtr Board(int n, float cell, float margin, float ppu) {
+eng::TexturePtr BoardCanvas(int n, float cell, float margin, float ppu) {
   const float span = n * cell + 2 * margin;
   const int size = std::max(16, static_cast<int>(std::lround(span * ppu)));
-  auto t = eng::MakeTexture(size, size, "board" + std::to_string(n));
+  return eng::MakeTexture(size, size, "board" + std::to_string(n));
+}
+
+void BoardRows(eng::Texture& t, int n, float cell, float margin, float ppu, int y0, int y1) {
+  const int size = t.width;
   const float half = size / 2.f;
   const float radius = margin * ppu * 1.1f, frame = margin * ppu * 0.55f;
   const Rgb woodLight = Hex(0xc99461), woodDark = Hex(0x9b6538), frameLight = Hex(0x8a5330), frameDark = Hex(0x5a3119);
   const Rgb well = Hex(0x5b3217), wellShadow = Hex(0x2e1608);
   const float cellPx = cell * ppu, wellHalf = cellPx * 0.46f, wellRadius = cellPx * 0.14f;
-  for (int y = 0; y < size; ++y)
+  for (int y = std::max(0, y0); y < std::min(size, y1); ++y)
     for (int x = 0; x < size; ++x) {
       const float px = x + 0.5f - half, py = y + 0.5f - half;
       const float d = RoundBox(px, py, half - 1, half - 1, radius);
@@ -117,8 +123,13 @@ eng::TexturePtr Board(int n, float cell, float margin, float ppu) {
           c = Mix(c, Hex(0xe8b57e), lip);
         }
       }
-      Put(*t, x, y, c, cover);
+      Put(t, x, y, c, cover);
     }
+}
+
+eng::TexturePtr Board(int n, float cell, float margin, float ppu) {
+  eng::TexturePtr t = BoardCanvas(n, cell, margin, ppu);
+  BoardRows(*t, n, cell, margin, ppu, 0, t->height);
   return t;
 }
 
@@ -321,18 +332,10 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
   return tex;
 }
 
-eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
-  // Each outline is the text drawn sixteen times: a scene built again (every new game) must not
-  // pay for it again.
-  static PictureCache<std::tuple<std::string, float, uint32_t>> made;
-  return made.Get({text, pixelHeight, rgb}, [&] {
-    return kept::Picture("text " + std::to_string(pixelHeight) + " " + std::to_string(rgb) + " " +
-                             std::to_string(eng::text::FontKey()) + " " + text,
-                         [&] { return DrawTextPicture(text, pixelHeight, rgb); });
-  });
-}
+namespace {
 
-eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
+// The text with its outline as a list of glyph quads over a clear picture of w x h pixels.
+eng::DrawList TextList(const std::string& text, float pixelHeight, uint32_t rgb) {
   const float outline = std::max(2.f, pixelHeight * 0.06f);
   const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, pixelHeight) + 4 * outline + 4));
   const int h = static_cast<int>(std::ceil(pixelHeight * 1.4f + 4 * outline));
@@ -346,11 +349,75 @@ eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint
                     eng::Align::Center, eng::Color(0.22f, 0.11f, 0.04f, 1));
   }
   eng::text::Draw(list, text, w / 2.f, h / 2.f, pixelHeight, eng::Align::Center, eng::Color(c.r, c.g, c.b, 1));
-  std::vector<uint8_t> rgba;
-  eng::RasterizeMasks(list, rgba);
+  return list;
+}
+
+eng::TexturePtr TextTexture(int w, int h, std::vector<uint8_t> rgba) {
   auto tex = eng::MakeTexture(w, h, "text");
   tex->rgba = std::move(rgba);
   return tex;
+}
+
+// A text picture being drawn a band of rows at a time: nothing sees it until its last band.
+struct TextDrawing {
+  std::unique_ptr<eng::MaskRows> rows;
+  int width = 0, height = 0, next = 0;
+  std::vector<uint8_t> rgba;
+};
+// The text pictures of the run. Each outline is the text drawn sixteen times: a scene built
+// again (every new game) must not pay for it again.
+SteppedPictureCache<std::tuple<std::string, float, uint32_t>, TextDrawing>& MadeTexts() {
+  static SteppedPictureCache<std::tuple<std::string, float, uint32_t>, TextDrawing> made;
+  return made;
+}
+std::string TextKey(const std::string& text, float pixelHeight, uint32_t rgb) {
+  return "text " + std::to_string(pixelHeight) + " " + std::to_string(rgb) + " " + std::to_string(eng::text::FontKey()) +
+         " " + text;
+}
+// Draws the rows left of a text picture begun in bands and keeps it in the cache folder.
+eng::TexturePtr FinishText(const std::string& key, TextDrawing& d) {
+  d.rows->Draw(d.rgba, d.next, d.height);
+  d.next = d.height;
+  eng::TexturePtr drawn = TextTexture(d.width, d.height, std::move(d.rgba));
+  return kept::Picture(key, [&drawn] { return drawn; });
+}
+
+}  // namespace
+
+eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
+  const std::string key = TextKey(text, pixelHeight, rgb);
+  return MadeTexts().Get(
+      {text, pixelHeight, rgb}, [&] { return kept::Picture(key, [&] { return DrawTextPicture(text, pixelHeight, rgb); }); },
+      [&key](TextDrawing& d) { return FinishText(key, d); });
+}
+
+float TextPictureStep(const std::string& text, float pixelHeight, uint32_t rgb) {
+  // Rows a call: a line of large text takes about a fifth of a millisecond a row.
+  constexpr int kBand = 10;
+  const std::string key = TextKey(text, pixelHeight, rgb);
+  return MadeTexts().Step(
+      {text, pixelHeight, rgb},
+      [&](TextDrawing& d) {
+        // Kept by an earlier start: read back whole.
+        if (eng::TexturePtr kept = kept::Picture(key, [] { return eng::TexturePtr(); })) return kept;
+        d.rows = std::make_unique<eng::MaskRows>(TextList(text, pixelHeight, rgb));
+        d.width = d.rows->Width();
+        d.height = d.rows->Height();
+        return eng::TexturePtr();
+      },
+      [](TextDrawing& d) {
+        d.rows->Draw(d.rgba, d.next, d.next + kBand);
+        d.next = std::min(d.height, d.next + kBand);
+        return static_cast<float>(d.next) / static_cast<float>(d.height);
+      },
+      [&key](TextDrawing& d) { return FinishText(key, d); });
+}
+
+eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb) {
+  const eng::DrawList list = TextList(text, pixelHeight, rgb);
+  std::vector<uint8_t> rgba;
+  eng::RasterizeMasks(list, rgba);
+  return TextTexture(list.width, list.height, std::move(rgba));
 }
 
 }  // namespace content::art

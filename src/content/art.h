@@ -17,6 +17,11 @@ eng::TexturePtr EndFace();
 // The wooden board with n x n cell wells spaced cell world units apart; the picture spans
 // n * cell + 2 * margin world units at pixelsPerUnit.
 eng::TexturePtr Board(int n, float cell, float margin, float pixelsPerUnit);
+// The same board drawn a band of rows at a time: BoardCanvas is its picture with nothing drawn
+// yet, BoardRows draws the picture's rows from y0 up to (not including) y1. A row depends on
+// nothing but its place, so bands of any size, in any order, give the bytes of Board.
+eng::TexturePtr BoardCanvas(int n, float cell, float margin, float pixelsPerUnit);
+void BoardRows(eng::Texture& t, int n, float cell, float margin, float pixelsPerUnit, int y0, int y1);
 // The screen backdrop (vertical gradient with a soft vignette).
 eng::TexturePtr Backdrop();
 // A soft sparkle burst for cleared cells.
@@ -41,6 +46,10 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
 eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
 // The same, drawn anew.
 eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
+// TextPicture made a band of rows a call (start-up work; a few milliseconds at most): the share
+// of it done, 0 to 1. Once it is 1, TextPicture hands the picture out; a TextPicture asked for
+// before then finishes the rows left. The picture's bytes are those of DrawTextPicture.
+float TextPictureStep(const std::string& text, float pixelHeight, uint32_t rgb);
 
 }  // namespace content::art
 

@@ -113,10 +113,10 @@ eng::TexturePtr GuidePlate() {
 
 }  // namespace art
 
-void DrawGuidePictures() {
-  art::GuideHand();
-  art::GuidePlate();
-  Overlay(kPauseButtonX - OverlayX(kPauseButtonX, kMenuButtonX), -kHoleBelowTop);
+std::vector<preload::Job> GuidePictureParts() {
+  return {{[] { art::GuideHand(); }, 1},
+          {[] { art::GuidePlate(); }, 1},
+          {[] { Overlay(kPauseButtonX - OverlayX(kPauseButtonX, kMenuButtonX), -kHoleBelowTop); }, 1}};
 }
 
 void BuildGuide(Manager* m, float pauseX, float menuX) {

@@ -2,6 +2,9 @@
 // tutorial's dark overlay, their pictures, and the guide component that drives them.
 #pragma once
 
+#include <vector>
+
+#include "content/preload.h"
 #include "engine/object.h"
 #include "engine/render.h"
 
@@ -17,8 +20,9 @@ eng::TexturePtr GuideHand();
 eng::TexturePtr GuidePlate();
 }  // namespace art
 
-// Draws the guide's pictures ahead of its first play scene (start-up work).
-void DrawGuidePictures();
+// The guide's pictures drawn ahead of its first play scene (start-up work), a part each (each
+// weighs 1): where the work runs in the frames, no frame holds them all.
+std::vector<preload::Job> GuidePictureParts();
 
 // Builds the guide's objects and component and hands them to the controller. pauseX and menuX
 // are the world x of the heads-up display's pause and menu buttons (on the bar, 0.5 below the

@@ -157,28 +157,29 @@ HudObjects BuildHud(eng::Object* parent) {
   return out;
 }
 
-std::vector<std::function<void()>> HudPictureParts() {
-  std::vector<std::function<void()>> parts = {
-      [] {
-        hud_art::Plaque(200, 84);
-        hud_art::Bar();
-        hud_art::CornerDeco(96);
-      }};
+std::vector<preload::Job> HudPictureParts() {
+  std::vector<preload::Job> parts = {{[] {
+                                        hud_art::Plaque(200, 84);
+                                        hud_art::Bar();
+                                        hud_art::CornerDeco(96);
+                                      },
+                                      1}};
   for (Icon icon : {Icon::Gear, Icon::SoundOn, Icon::SoundOff, Icon::Replay, Icon::Rank, Icon::Home})
-    parts.push_back([icon] { hud_art::Button(icon, Face::Honey, 160); });
-  parts.push_back([] { hud_art::PanelFrame(496, 688); });
-  parts.push_back([] { art::TextPicture("GAME OVER", 96, 0xffd36b); });
-  parts.push_back([] { hud_art::Cup(256); });
-  parts.push_back([] { SheenFrames(); });
+    parts.push_back({[icon] { hud_art::Button(icon, Face::Honey, 160); }, 1});
+  parts.push_back({[] { hud_art::PanelFrame(496, 688); }, 1});
+  parts.push_back({[] { art::TextPicture("GAME OVER", 96, 0xffd36b); }, 1, [] { return art::TextPictureStep("GAME OVER", 96, 0xffd36b); }});
+  parts.push_back({[] { hud_art::Cup(256); }, 1});
+  parts.push_back({[] { SheenFrames(); }, 1});
   for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share})
-    parts.push_back([icon] { hud_art::Button(icon, Face::Teal, 192); });
-  parts.push_back([] {
-    hud_art::Button(Icon::Replay, Face::Honey, 192);
-    hud_art::Glow(192);
-    hud_art::Spark(64);
-    hud_art::Plaque(220, 52);
-  });
-  parts.push_back([] { art::TextPicture("NEW BEST!", 96, 0xffe27a); });
+    parts.push_back({[icon] { hud_art::Button(icon, Face::Teal, 192); }, 1});
+  parts.push_back({[] {
+                     hud_art::Button(Icon::Replay, Face::Honey, 192);
+                     hud_art::Glow(192);
+                     hud_art::Spark(64);
+                     hud_art::Plaque(220, 52);
+                   },
+                   1});
+  parts.push_back({[] { art::TextPicture("NEW BEST!", 96, 0xffe27a); }, 1, [] { return art::TextPictureStep("NEW BEST!", 96, 0xffe27a); }});
   return parts;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "content/preload.h"
 #include "engine/object.h"
 #include "engine/timer.h"
 #include "engine/ui.h"
@@ -36,8 +37,9 @@ HudObjects BuildHud(eng::Object* parent);
 // with its buttons bound; returns its component.
 GameOver* BuildGameOver(eng::Object* parent, int sortOrder);
 // The drawing of the pictures of the heads-up bar and the game-over panel (each kept for the
-// run), a picture or a few each, so that building them later draws nothing.
-std::vector<std::function<void()>> HudPictureParts();
+// run), a picture or a few each (a text picture in steps), so that building them later draws
+// nothing. Each part weighs 1.
+std::vector<preload::Job> HudPictureParts();
 
 // Three bursts of sparks, played once each time the object is shown (unscaled time).
 class FireworkShow : public eng::Behaviour {

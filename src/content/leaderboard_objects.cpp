@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "content/art.h"
 #include "content/paint.h"
@@ -291,27 +294,35 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
   return lb;
 }
 
-void DrawLeaderBoardPictures() {
-  // Each picture takes its cache's lock itself: the main thread is never held up for the lot.
-  sa::WoodPlank(660, 1040);
-  sa::WoodPlank(580, 360);  // the notice
-  Recess(616, 576);
-  for (int k = 0; k < 3; ++k) Medal(k, 72);
-  RowStrip(584, 92, true);
-  RowStrip(584, 92, false);
-  Ring(96);
-  sa::HoneyPill(360, 70);
-  sa::TealPill(76, 76);
-  sa::HoneyPill(196, 74);
-  sa::TealPill(196, 74);
-  sa::HoneyPill(240, 84);
-  sa::Track(600, 84);
-  sa::Track(400, 74);
-  art::Star();
-  for (const char* caption : {"Day", "Week", "All Time"}) {
-    art::TextPicture(caption, 34, 0x4a240c);
-    art::TextPicture(caption, 34, 0xfff4de);
-  }
+std::vector<preload::Job> LeaderBoardPictureParts() {
+  // Each picture takes its cache's lock itself, only while it looks or draws: the main thread is
+  // never held up for a whole part.
+  std::vector<std::function<void()>> whole = {[] { Recess(616, 576); },
+                                              [] {
+                                                for (int k = 0; k < 3; ++k) Medal(k, 72);
+                                                RowStrip(584, 92, true);
+                                                RowStrip(584, 92, false);
+                                                Ring(96);
+                                              },
+                                              [] {
+                                                sa::HoneyPill(360, 70);
+                                                sa::TealPill(76, 76);
+                                                sa::HoneyPill(196, 74);
+                                                sa::TealPill(196, 74);
+                                                sa::HoneyPill(240, 84);
+                                                sa::Track(600, 84);
+                                                sa::Track(400, 74);
+                                                art::Star();
+                                              }};
+  // The panel's plank and the notice's.
+  std::vector<preload::Job> parts = {{[] { sa::WoodPlank(660, 1040); }, 1, [] { return sa::WoodPlankStep(660, 1040); }},
+                                     {[] { sa::WoodPlank(580, 360); }, 1, [] { return sa::WoodPlankStep(580, 360); }}};
+  for (auto& part : whole) parts.push_back({std::move(part), 1});
+  for (const char* caption : {"Day", "Week", "All Time"})
+    for (uint32_t rgb : {0x4a240cu, 0xfff4deu})
+      parts.push_back({[caption, rgb] { art::TextPicture(caption, 34, rgb); }, 1,
+                        [caption, rgb] { return art::TextPictureStep(caption, 34, rgb); }});
+  return parts;
 }
 
 }  // namespace content

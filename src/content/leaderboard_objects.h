@@ -1,6 +1,11 @@
 // The leaderboard's objects in the scenes that carry them.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "content/preload.h"
+
 class LeaderBoard;
 
 namespace content {
@@ -12,7 +17,8 @@ void EnsureDataServer();
 // wooden frame with the mode's title, the three tabs, the player's own line, the list with
 // its two row templates, the rename field, the loading indicator and the notice box.
 LeaderBoard* BuildLeaderBoard(int sortOrder = 7);
-// Draws the panel's pictures ahead of its first play scene (start-up work).
-void DrawLeaderBoardPictures();
+// The panel's pictures drawn ahead of its first play scene (start-up work), in parts (a text
+// picture in steps): where the work runs in the frames, no frame holds them all. Each weighs 1.
+std::vector<preload::Job> LeaderBoardPictureParts();
 
 }  // namespace content

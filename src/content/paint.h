@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "engine/render.h"
 
@@ -16,7 +18,8 @@ namespace content::paint {
 
 // Held while one of the smaller picture caches is read or filled: the start-up work draws
 // pictures on a worker thread while the main thread may ask for the same ones (it then waits for
-// them).
+// them). A picture drawn under it may ask a PictureCache or a SteppedPictureCache for another one
+// and wait there for a drawing on another thread, so nothing those caches draw takes this lock.
 inline std::recursive_mutex& PictureLock() {
   static std::recursive_mutex m;
   return m;
@@ -62,6 +65,91 @@ class PictureCache {
   std::mutex lock_;
   std::condition_variable changed_;
   std::map<Key, Slot> made_;
+};
+
+// A PictureCache whose pictures can also be drawn a band at a time (where the start-up work runs
+// in slices of the frames, no frame then holds a whole large picture). A key is in one thread's
+// hands at a time, for a whole drawing or for one band, and the lock is held only to find a key
+// or to hand it back, never while drawing. A picture asked for whole while it is half drawn in
+// bands is finished from the bands drawn, so it is drawn once, and the same bytes as a whole
+// drawing. A thread that waits here for another one's drawing must hold no lock that the drawing
+// takes.
+template <class Key, class Partial>
+class SteppedPictureCache {
+ public:
+  using Finish = std::function<eng::TexturePtr(Partial&)>;
+
+  // The picture: drawn by draw(), or by finish(partial) when bands of it have been drawn.
+  eng::TexturePtr Get(const Key& key, const std::function<eng::TexturePtr()>& draw, const Finish& finish) {
+    std::unique_lock<std::mutex> guard(lock_);
+    Entry* e = Take(guard, key);
+    if (!e) return made_.find(key)->second.picture;
+    std::optional<Partial> partial = std::exchange(e->partial, std::nullopt);
+    guard.unlock();
+    eng::TexturePtr picture = partial ? finish(*partial) : draw();
+    guard.lock();
+    Give(key, picture, std::nullopt);
+    return picture;
+  }
+
+  // One band more of the picture; the share of it done, 0 to 1. The first call's begin(partial)
+  // readies a drawing in partial, or gives the whole picture at once (one kept from an earlier
+  // start); band(partial) draws the next band and returns the share done; at 1 finish(partial)
+  // gives the picture.
+  float Step(const Key& key, const Finish& begin, const std::function<float(Partial&)>& band, const Finish& finish) {
+    std::unique_lock<std::mutex> guard(lock_);
+    Entry* e = Take(guard, key);
+    if (!e) return 1;
+    std::optional<Partial> partial = std::exchange(e->partial, std::nullopt);
+    guard.unlock();
+    eng::TexturePtr picture;
+    float share = 1;
+    if (!partial) picture = begin(partial.emplace());
+    if (!picture) {
+      share = band(*partial);
+      if (share >= 1) picture = finish(*partial);
+    }
+    guard.lock();
+    if (picture || share >= 1) {
+      Give(key, picture, std::nullopt);
+      return 1;
+    }
+    Give(key, nullptr, std::move(partial));
+    return share;
+  }
+
+ private:
+  struct Entry {
+    eng::TexturePtr picture;                 // set once it is done
+    std::optional<Partial> partial;          // the bands drawn so far
+    bool busy = false;                       // in a thread's hands
+  };
+  // The key's entry, now in this thread's hands, after any other thread has handed it back; null
+  // when its picture is done.
+  Entry* Take(std::unique_lock<std::mutex>& guard, const Key& key) {
+    auto it = made_.find(key);
+    for (; it != made_.end() && it->second.busy; it = made_.find(key)) changed_.wait(guard);
+    if (it == made_.end()) it = made_.emplace(key, Entry{}).first;
+    if (it->second.picture) return nullptr;
+    it->second.busy = true;
+    return &it->second;
+  }
+  // Hands the key back: done with its picture, or with its bands so far, or (neither) forgotten,
+  // so that the next ask draws again.
+  void Give(const Key& key, eng::TexturePtr picture, std::optional<Partial> partial) {
+    auto it = made_.find(key);
+    if (!picture && !partial) {
+      made_.erase(it);
+    } else {
+      it->second.picture = std::move(picture);
+      it->second.partial = std::move(partial);
+      it->second.busy = false;
+    }
+    changed_.notify_all();
+  }
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::map<Key, Entry> made_;
 };
 
 struct Rgb {

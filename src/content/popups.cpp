@@ -92,16 +92,20 @@ struct ScorePictures {
   std::array<eng::TexturePtr, 5> scores;
   std::array<eng::TexturePtr, 4> effects;
 };
+const std::array<const char*, 5> kPoints = {"+72", "+216", "+432", "+864", "+1440"};
+// In the order of the praise sounds: "sound_good", "sound_great", "sound_amazing", "sound_exilent".
+const std::array<const char*, 4> kPraise = {"Good!", "Great!", "Amazing!", "Excellent!"};
+constexpr float kPointsHeight = 72, kPraiseHeight = 96;
+constexpr uint32_t kPointsColour = 0xfff1b8, kPraiseColour = 0xffc94f;
+eng::TexturePtr PointsPicture(const char* text) { return art::TextPicture(text, kPointsHeight, kPointsColour); }
+eng::TexturePtr PraisePicture(const char* text) { return art::TextPicture(text, kPraiseHeight, kPraiseColour); }
 const ScorePictures& ScorePics() {
   static const ScorePictures pics = [] {
     ScorePictures p;
-    const std::array<const char*, 5> points = {"+72", "+216", "+432", "+864", "+1440"};
-    for (size_t k = 0; k < points.size(); ++k) p.scores[k] = art::TextPicture(points[k], 72, 0xfff1b8);
-    // In the order of the praise sounds: "sound_good", "sound_great", "sound_amazing", "sound_exilent".
-    const std::array<const char*, 4> praise = {"Good!", "Great!", "Amazing!", "Excellent!"};
-    for (size_t k = 0; k < praise.size(); ++k) {
-      p.effects[k] = art::TextPicture(praise[k], 96, 0xffc94f);
-      p.effects[k]->name = praise[k];
+    for (size_t k = 0; k < kPoints.size(); ++k) p.scores[k] = PointsPicture(kPoints[k]);
+    for (size_t k = 0; k < kPraise.size(); ++k) {
+      p.effects[k] = PraisePicture(kPraise[k]);
+      p.effects[k]->name = kPraise[k];
     }
     return p;
   }();
@@ -109,10 +113,18 @@ const ScorePictures& ScorePics() {
 }
 }  // namespace
 
-std::vector<std::function<void()>> PopupPictureParts() {
-  return {[] { ScorePics(); },
-          [] { sa::WoodPlank(600, 690); },
-          [] { sa::WoodPlank(600, 600); },
+std::vector<preload::Job> PopupPictureParts() {
+  // The score pop-ups' texts a part each (each kept by TextPicture), then their table.
+  std::vector<preload::Job> parts;
+  for (const char* text : kPoints)
+    parts.push_back({[text] { art::TextPicture(text, kPointsHeight, kPointsColour); }, 1,
+                     [text] { return art::TextPictureStep(text, kPointsHeight, kPointsColour); }});
+  for (const char* text : kPraise)
+    parts.push_back({[text] { art::TextPicture(text, kPraiseHeight, kPraiseColour); }, 1,
+                     [text] { return art::TextPictureStep(text, kPraiseHeight, kPraiseColour); }});
+  parts.push_back({[] { ScorePics(); }, 1});
+  for (int h : {690, 600}) parts.push_back({[h] { sa::WoodPlank(600, h); }, 1, [h] { return sa::WoodPlankStep(600, h); }});
+  for (auto& part : std::vector<std::function<void()>>{
           [] { sa::Glow(256); },
           [] {
             sa::Track(480, 44);
@@ -124,7 +136,9 @@ std::vector<std::function<void()>> PopupPictureParts() {
             hud_art::RateStar(64);
             sa::HoneyPill(420, 96);
             sa::TealPill(420, 76);
-          }};
+          }})
+    parts.push_back({std::move(part), 1});
+  return parts;
 }
 
 ScoreAndEffect* BuildScoreAndEffect() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "content/preload.h"
 #include "engine/object.h"
 
 class SaveMe;
@@ -29,8 +30,9 @@ SaveMe* BuildSaveMe(eng::Object* canvas);
 // Builds the rate prompt under canvas.
 Rate* BuildRate(eng::Object* canvas);
 // The drawing of the pictures of the continue offer, the rate prompt and the score pop-ups
-// (each kept for the run), a picture or a few each, so that building them later draws nothing.
-std::vector<std::function<void()>> PopupPictureParts();
+// (each kept for the run), a picture or a few each (a text picture in steps), so that building
+// them later draws nothing. Each part weighs 1.
+std::vector<preload::Job> PopupPictureParts();
 // Builds the two score pop-ups and their pictures.
 ScoreAndEffect* BuildScoreAndEffect();
 // The run-wide share object (with its on-screen notice), made on first call.

@@ -11,11 +11,18 @@ namespace content::preload {
 struct Job {
   std::function<void()> run;
   float weight = 1;
+  // A job made in steps instead (when run is unset, or always in the frames): each call does a
+  // little more of it (a few milliseconds at most) and returns the share of it done so far, 0 to
+  // 1; it is called until that reaches 1. Where the work runs in the frames, no frame then holds
+  // the whole job. A job with both runs whole on the worker thread, where drawing it whole may
+  // use other threads besides (a large text picture's rows) and no frame waits for it.
+  std::function<float()> step;
 };
 
 // Starts the work, in order: on a worker thread where the platform has threads, else in
 // slices run by Progress. What a job makes must be safe to make on another thread (the
-// picture caches take content::paint::PictureLock). Waits for any earlier work first.
+// picture caches lock themselves, or take content::paint::PictureLock). Waits for any earlier
+// work first.
 void Start(std::vector<Job> jobs);
 // Starts one job beside the work, on a thread of its own where the platform has threads (the
 // sounds, made while the pictures are drawn); without threads it is work like Start's, which the
@@ -28,7 +35,18 @@ float Progress();
 void WaitFor(float share);
 // Waits for all of it (and for the worker thread to end).
 void Finish();
-// Leaves the jobs not yet begun and waits for the one under way (a run that ends early).
+// Leaves the jobs not yet begun and waits for the one under way (a run that ends early); a job
+// made in steps is left after the step under way.
 void Stop();
+// Whether the next Start runs the work in slices of the frames (Progress) instead of on a
+// worker thread. The browser build always does; the desktop only when told (its tests of the
+// browser's way).
+void RunInFrames(bool inFrames);
+// How long a slice of Progress runs jobs for, in milliseconds (a job or step begun within it runs
+// to its end): kSliceMs while the work keeps to its pace (all of it done kPaceSeconds after the
+// first slice, within the loading screen's count), up to kLongSliceMs as it falls behind, so
+// that the frames stay frequent and the work still ends in time. A job run whole begins only in
+// a slice's first two milliseconds, since it may take several.
+constexpr double kSliceMs = 6, kLongSliceMs = 24, kPaceSeconds = 1.2;
 
 }  // namespace content::preload

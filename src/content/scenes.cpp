@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/cells.h"
@@ -63,6 +64,13 @@ struct Pictures {
   // mode played last (or to be played first); the others are read back from there when a
   // scene needs them. Without such a folder every board drawn is held.
   std::array<eng::TexturePtr, 3> boards;  // sides 8, 9, 10
+  // A board the start-up work is drawing a band of rows at a time: its picture so far and the
+  // next row to draw. Nothing sees it until its last band is drawn.
+  struct Drawing {
+    eng::TexturePtr picture;
+    int next = 0;
+  };
+  std::array<Drawing, 3> drawing;
   std::string boardsFolder;               // the cache folder they were held for
   eng::TexturePtr trayShadow, timePanel, timeTrack;
   std::array<eng::TexturePtr, 3> ends;
@@ -75,43 +83,125 @@ bool BoardsOnDisk() {
   const plat::Services& s = plat::Current();
   return !s.cacheDir.empty() && s.cacheOutlivesRun;
 }
-// The board picture of a side of n cells (8, 9 or 10), drawn to the cell spacing its modes play
-// with and kept in the cache folder so that the next start does not draw it again. hold: the
-// board of the mode about to be played, which stays in memory in place of any other.
-eng::TexturePtr BoardPicture(int n, bool hold) {
-  // Held to look at and to change the boards, not while one is drawn (a tenth of a second): a
-  // thread that asks for the board another one is drawing waits for it; other pictures go on.
-  static std::mutex lock;
-  static std::condition_variable changed;
-  static std::array<bool, 3> drawing{};
-  const size_t k = n == 8 ? 0 : n == 9 ? 1 : 2;
-  std::unique_lock<std::mutex> guard(lock);
-  changed.wait(guard, [k] { return !drawing[k]; });
+size_t BoardIndex(int n) { return n == 8 ? 0 : n == 9 ? 1 : 2; }
+const ModeRow& BoardRow(size_t k) {
+  return Data::RowOf(k == 0 ? TypeOfGame::GAME_88 : k == 1 ? TypeOfGame::GAME_SUDOKU : TypeOfGame::GAME_1010);
+}
+// The boards' picture settings: 0.2 world units of frame, 128 pixels a unit.
+constexpr float kBoardMargin = 0.2f, kBoardPixels = 128;
+// Reads or keeps a board in the cache folder: draw gives it when the folder has none.
+eng::TexturePtr KeptBoard(const ModeRow& row, const std::function<eng::TexturePtr()>& draw) {
+  return kept::Picture("board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128", draw,
+                       "board" + std::to_string(row.matrixN));
+}
+// Held to look at and to change the boards of Made() (boards, drawing, boardsFolder), not while
+// one is drawn (a tenth of a second whole, a band a few milliseconds): a thread that asks for the
+// board another one is drawing, whole or a band of, waits for it; other pictures go on.
+struct BoardsLock {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::array<bool, 3> busy{};  // a board in a thread's hands, drawn or read outside the lock
+};
+BoardsLock& Boards() {
+  static BoardsLock b;
+  return b;
+}
+// Takes board k into this thread's hands, after any other thread has let it go.
+void TakeBoard(std::unique_lock<std::mutex>& guard, size_t k) {
+  Boards().changed.wait(guard, [k] { return !Boards().busy[k]; });
+  Boards().busy[k] = true;
+}
+void GiveBoard(size_t k) {
+  Boards().busy[k] = false;
+  Boards().changed.notify_all();
+}
+// The pictures of the run's cache folder: a run with another folder (tests boot many in one
+// process) starts afresh, so that a board not held is always one kept in the folder of the run.
+// Under the boards' lock.
+Pictures& BoardsOfThisRun() {
   Pictures& a = Made();
-  // A run with another cache folder (tests boot many in one process) starts afresh, so that
-  // a board not held is always one kept in the folder of the run.
   const std::string folder = BoardsOnDisk() ? plat::Current().cacheDir : "";
   if (folder != a.boardsFolder) {
     a.boards = {};
+    a.drawing = {};
     a.boardsFolder = folder;
   }
-  if (a.boards[k]) return a.boards[k];
-  drawing[k] = true;
-  guard.unlock();
-  const ModeRow& row = Data::RowOf(k == 0 ? TypeOfGame::GAME_88 : k == 1 ? TypeOfGame::GAME_SUDOKU : TypeOfGame::GAME_1010);
-  eng::TexturePtr t = kept::Picture(
-      "board " + std::to_string(row.matrixN) + " " + std::to_string(row.distanceCell) + " 0.2 128",
-      [&row] { return art::Board(row.matrixN, row.distanceCell, 0.2f, 128); }, "board" + std::to_string(row.matrixN));
-  guard.lock();
-  drawing[k] = false;
-  changed.notify_all();
+  return a;
+}
+// A board ready to be seen: held as BoardPicture says (under the boards' lock).
+void Hold(Pictures& a, size_t k, const eng::TexturePtr& t, bool hold) {
   if (!BoardsOnDisk()) {
     a.boards[k] = t;
   } else if (hold) {
     a.boards = {};
     a.boards[k] = t;
   }
+}
+// The board picture of a side of n cells (8, 9 or 10), drawn to the cell spacing its modes play
+// with and kept in the cache folder so that the next start does not draw it again. hold: the
+// board of the mode about to be played, which stays in memory in place of any other. A board
+// the start-up work has begun in bands is finished here: the same bytes as drawn whole.
+eng::TexturePtr BoardPicture(int n, bool hold) {
+  const size_t k = BoardIndex(n);
+  std::unique_lock<std::mutex> guard(Boards().lock);
+  if (Pictures& a = BoardsOfThisRun(); a.boards[k]) return a.boards[k];
+  TakeBoard(guard, k);
+  Pictures& a = BoardsOfThisRun();
+  if (a.boards[k]) {
+    GiveBoard(k);
+    return a.boards[k];
+  }
+  Pictures::Drawing d = std::exchange(a.drawing[k], {});
+  guard.unlock();
+  const ModeRow& row = BoardRow(k);
+  eng::TexturePtr t;
+  if (d.picture) {
+    art::BoardRows(*d.picture, row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels, d.next, d.picture->height);
+    t = KeptBoard(row, [&d] { return d.picture; });
+  } else {
+    t = KeptBoard(row, [&row] { return art::Board(row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels); });
+  }
+  guard.lock();
+  Hold(BoardsOfThisRun(), k, t, hold);
+  GiveBoard(k);
   return t;
+}
+// BoardPicture(n, hold) as the start-up work makes it: read from the cache folder, or drawn a
+// band of rows a step; the share of it done.
+float BoardPictureStep(int n, bool hold) {
+  // Rows a step: about 2 ms of a board's per-pixel noise.
+  constexpr int kBand = 16;
+  const size_t k = BoardIndex(n);
+  std::unique_lock<std::mutex> guard(Boards().lock);
+  TakeBoard(guard, k);
+  if (BoardsOfThisRun().boards[k]) {
+    GiveBoard(k);
+    return 1;
+  }
+  Pictures::Drawing d = std::exchange(BoardsOfThisRun().drawing[k], {});
+  guard.unlock();
+  const ModeRow& row = BoardRow(k);
+  eng::TexturePtr t;
+  float share = 1;
+  if (!d.picture) {
+    t = KeptBoard(row, [] { return eng::TexturePtr(); });
+    if (!t) d = {art::BoardCanvas(row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels), 0};
+  }
+  if (!t) {
+    const int h = d.picture->height;
+    art::BoardRows(*d.picture, row.matrixN, row.distanceCell, kBoardMargin, kBoardPixels, d.next, d.next + kBand);
+    d.next = std::min(h, d.next + kBand);
+    share = static_cast<float>(d.next) / static_cast<float>(h);
+    if (d.next >= h) t = KeptBoard(row, [&d] { return d.picture; });
+  }
+  guard.lock();
+  Pictures& a = BoardsOfThisRun();
+  if (t)
+    Hold(a, k, t, hold);
+  else
+    a.drawing[k] = std::move(d);
+  GiveBoard(k);
+  return t ? 1 : share;
 }
 int SideOf(TypeOfGame mode) { return Data::RowOf(mode).matrixN; }
 void MakeTrayAndEnds() {
@@ -133,20 +223,23 @@ const Pictures& Art() {
   return Made();
 }
 
-// The play scene's pictures kept for the run by the art functions themselves.
-void MakePlayPictures() {
+// The play scene's pictures kept for the run by the art functions themselves, a part each.
+std::vector<preload::Job> PlayPictureParts() {
+  std::vector<preload::Job> parts;
   for (auto make : {art::BlockFace, art::ClearFace, art::EndFace, art::Backdrop, art::Sparkle, art::SuggestMarker,
                     art::Bomb, art::Explosion, art::Stopwatch, art::TimeBar, art::Star, art::RotateMarker,
                     art::RotateWell, art::RotateGauge, art::RotateFrame, art::RotateSymbol, art::CountBadge})
-    make();
+    parts.push_back({[make] { make(); }, 1});
+  return parts;
 }
 
 // The menu's entries: a plank and an icon for each mode.
-void MakeMenuPictures() {
-  screen_art::WoodPlank(600, 124);
-  screen_art::HoneyPill(176, 40);
+std::vector<preload::Job> MenuPictureParts() {
+  std::vector<preload::Job> parts = {{[] { screen_art::WoodPlank(600, 124); }, 1, [] { return screen_art::WoodPlankStep(600, 124); }},
+                                     {[] { screen_art::HoneyPill(176, 40); }, 1}};
   for (int mode = static_cast<int>(TypeOfGame::GAME_88); mode <= static_cast<int>(TypeOfGame::GAME_SUDOKU); ++mode)
-    hud_art::ModeIcon(mode, 96);
+    parts.push_back({[mode] { hud_art::ModeIcon(mode, 96); }, 1});
+  return parts;
 }
 
 // The scene the loading screen opens, as it will choose it (the menu counts as Classic 8X8).
@@ -406,27 +499,33 @@ void StartPreload() {
   // drawn anew (a board is about a tenth), so the bar moves as the work does.
   const TypeOfGame first = StoredFirstMode();
   std::vector<preload::Job> jobs;
-  jobs.push_back({DrawGuidePictures, 1.8f});
-  jobs.push_back({MakeMenuPictures, 1.3f});
+  // Lists of pictures go as a job each (or a few small ones together), and the large pictures
+  // in steps: where the work runs in the frames (the browser), no frame then holds a whole list
+  // or a whole large picture. On a worker thread a job in steps runs its steps one after another.
+  auto parts = [&jobs](std::vector<preload::Job> list, float weight) {
+    for (preload::Job& part : list) {
+      part.weight = weight / static_cast<float>(list.size());
+      jobs.push_back(std::move(part));
+    }
+  };
+  parts(GuidePictureParts(), 1.8f);
+  parts(MenuPictureParts(), 1.3f);
   jobs.push_back({[] { eng::text::BakeAtlas(kTitlePixels); }, 0.5f});
   jobs.push_back({eng::text::BakeAtlases, 0.5f});
-  jobs.push_back({MakePlayPictures, 2.5f});
-  jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 11});
-  // Lists of pictures go as a job each (or a few small ones together): where the work runs in
-  // the frames (the browser), no frame then holds a whole list.
-  auto parts = [&jobs](std::vector<std::function<void()>> list, float weight) {
-    for (auto& part : list) jobs.push_back({std::move(part), weight / static_cast<float>(list.size())});
+  parts(PlayPictureParts(), 2.5f);
+  jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 11, [first] { return BoardPictureStep(SideOf(first), true); }});
+  auto text = [](const char* line, uint32_t rgb) {
+    return preload::Job{[line, rgb] { art::TextPicture(line, 96, rgb); }, 1, [line, rgb] { return art::TextPictureStep(line, 96, rgb); }};
   };
   // The end texts first (each kept by TextPicture), then the panels with them.
-  parts({[] { art::TextPicture("No More Moves!", 96, 0xffd36b); }, [] { art::TextPicture("Time Up!", 96, 0xffd36b); },
-         [] { art::TextPicture("Bomb Exploded!", 96, 0xff8a5c); }, MakeTrayAndEnds},
+  parts({text("No More Moves!", 0xffd36b), text("Time Up!", 0xffd36b), text("Bomb Exploded!", 0xff8a5c), {MakeTrayAndEnds, 1}},
         3);
   parts(HudPictureParts(), 18);
   parts(PopupPictureParts(), 13);
-  jobs.push_back({DrawLeaderBoardPictures, 10});
+  parts(LeaderBoardPictureParts(), 10);
   // The other boards are drawn for the cache folder (a mode chosen later reads its board there).
   for (int side : {8, 9, 10})
-    if (side != SideOf(first)) jobs.push_back({[side] { BoardPicture(side, false); }, 11});
+    if (side != SideOf(first)) jobs.push_back({[side] { BoardPicture(side, false); }, 11, [side] { return BoardPictureStep(side, false); }});
   preload::Start(std::move(jobs));
 }
 

@@ -17,18 +17,20 @@ using namespace content::paint;
 
 // Pictures are drawn once per size and kept for the run.
 using Key = std::pair<int, std::pair<int, int>>;
+std::string CacheKey(int kind, int w, int h) {
+  return "screen " + std::to_string(kind) + " " + std::to_string(w) + " " + std::to_string(h);
+}
 eng::TexturePtr Cached(int kind, int w, int h, const std::function<eng::TexturePtr()>& make) {
   static PictureCache<Key> cache;
-  return cache.Get({kind, {w, h}}, [&] {
-    return kept::Picture("screen " + std::to_string(kind) + " " + std::to_string(w) + " " + std::to_string(h), make);
-  });
+  return cache.Get({kind, {w, h}}, [&] { return kept::Picture(CacheKey(kind, w, h), make); });
 }
 
-// A rounded face: colour from fn(fy in 0..1 top to bottom, inner distance from the edge).
+// Rows y0 up to y1 of a rounded face of the picture's size: colour from fn(fy in 0..1 top to
+// bottom, inner distance from the edge).
 template <class Fn>
-eng::TexturePtr Face(int w, int h, float radius, const char* name, Fn fn) {
-  auto t = eng::MakeTexture(w, h, name);
-  for (int y = 0; y < h; ++y)
+void FaceRows(eng::Texture& t, float radius, int y0, int y1, Fn fn) {
+  const int w = t.width, h = t.height;
+  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
     for (int x = 0; x < w; ++x) {
       const float px = x + 0.5f - w / 2.f, py = y + 0.5f - h / 2.f;
       const float d = RoundBox(px, py, w / 2.f - 1, h / 2.f - 1, radius);
@@ -36,25 +38,80 @@ eng::TexturePtr Face(int w, int h, float radius, const char* name, Fn fn) {
       if (cover <= 0) continue;
       float alpha = 1;
       const Rgb c = fn(x, y, (py + h / 2.f) / h, -d, alpha);
-      Set(*t, x, y, c, cover * alpha);
+      Set(t, x, y, c, cover * alpha);
     }
+}
+// A whole rounded face.
+template <class Fn>
+eng::TexturePtr Face(int w, int h, float radius, const char* name, Fn fn) {
+  auto t = eng::MakeTexture(w, h, name);
+  FaceRows(*t, radius, 0, h, fn);
   return t;
+}
+
+// The plank's face: its corner radius, and rows y0 up to y1 of its grain and rim.
+float PlankRadius(int w, int h) { return std::min(w, h) * 0.18f; }
+void PlankRows(eng::Texture& t, int y0, int y1) {
+  const int w = t.width, h = t.height;
+  const Rgb light = Hex(0xc99461), dark = Hex(0x9b6538), rimDark = Hex(0x5a3119), rimLight = Hex(0x8a5330);
+  const float rim = std::max(6.f, std::min(w, h) * 0.07f);
+  FaceRows(t, PlankRadius(w, h), y0, y1, [&](int x, int y, float fy, float inner, float&) {
+    const float g = Noise(x * 0.01f, y * 0.12f) * 0.6f + Noise(x * 0.03f, y * 0.3f) * 0.4f;
+    const float bands = 0.5f + 0.5f * std::sin((y * 0.13f + g * 8.f) * 1.6f);
+    Rgb c = Mix(dark, light, 0.35f + 0.45f * bands * (0.6f + 0.4f * g));
+    if (inner < rim) c = Mix(c, Mix(rimDark, rimLight, Clamp01(1 - fy * 1.6f)), Smooth(rim, rim * 0.5f, inner));
+    return Mix(c, Hex(0x2a1408), Smooth(2.f, 0.f, inner) * 0.8f);
+  });
+}
+
+// A plank being drawn a band of rows at a time: nothing sees it until its last band.
+struct PlankDrawing {
+  eng::TexturePtr picture;
+  int next = 0;
+};
+// The planks of the run (kind 0 of the cache folder's screen pictures).
+SteppedPictureCache<std::pair<int, int>, PlankDrawing>& Planks() {
+  static SteppedPictureCache<std::pair<int, int>, PlankDrawing> planks;
+  return planks;
+}
+// Draws the rows left of a plank begun in bands and keeps it in the cache folder.
+eng::TexturePtr FinishPlank(PlankDrawing& d) {
+  const eng::TexturePtr t = d.picture;
+  PlankRows(*t, d.next, t->height);
+  d.next = t->height;
+  return kept::Picture(CacheKey(0, t->width, t->height), [&t] { return t; });
 }
 
 }  // namespace
 
 eng::TexturePtr WoodPlank(int w, int h) {
-  return Cached(0, w, h, [w, h] {
-    const Rgb light = Hex(0xc99461), dark = Hex(0x9b6538), rimDark = Hex(0x5a3119), rimLight = Hex(0x8a5330);
-    const float rim = std::max(6.f, std::min(w, h) * 0.07f);
-    return Face(w, h, std::min(w, h) * 0.18f, "plank", [&](int x, int y, float fy, float inner, float&) {
-      const float g = Noise(x * 0.01f, y * 0.12f) * 0.6f + Noise(x * 0.03f, y * 0.3f) * 0.4f;
-      const float bands = 0.5f + 0.5f * std::sin((y * 0.13f + g * 8.f) * 1.6f);
-      Rgb c = Mix(dark, light, 0.35f + 0.45f * bands * (0.6f + 0.4f * g));
-      if (inner < rim) c = Mix(c, Mix(rimDark, rimLight, Clamp01(1 - fy * 1.6f)), Smooth(rim, rim * 0.5f, inner));
-      return Mix(c, Hex(0x2a1408), Smooth(2.f, 0.f, inner) * 0.8f);
-    });
-  });
+  return Planks().Get(
+      {w, h}, [w, h] { return kept::Picture(CacheKey(0, w, h), [w, h] { return DrawWoodPlank(w, h); }); }, FinishPlank);
+}
+
+eng::TexturePtr DrawWoodPlank(int w, int h) {
+  auto t = eng::MakeTexture(w, h, "plank");
+  PlankRows(*t, 0, h);
+  return t;
+}
+
+float WoodPlankStep(int w, int h) {
+  // Rows a step: a plank 600 wide takes about 0.06 ms a row.
+  constexpr int kBand = 32;
+  return Planks().Step(
+      {w, h},
+      [w, h](PlankDrawing& d) {
+        // Kept by an earlier start: read back whole.
+        if (eng::TexturePtr kept = kept::Picture(CacheKey(0, w, h), [] { return eng::TexturePtr(); })) return kept;
+        d = {eng::MakeTexture(w, h, "plank"), 0};
+        return eng::TexturePtr();
+      },
+      [h](PlankDrawing& d) {
+        PlankRows(*d.picture, d.next, d.next + kBand);
+        d.next = std::min(h, d.next + kBand);
+        return static_cast<float>(d.next) / static_cast<float>(h);
+      },
+      FinishPlank);
 }
 
 eng::TexturePtr HoneyPill(int w, int h) {

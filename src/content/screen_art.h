@@ -13,6 +13,12 @@ namespace content::screen_art {
 
 // A wooden plank like the board (grain, dark rim lit along the top), w x h pixels.
 eng::TexturePtr WoodPlank(int w, int h);
+// WoodPlank made a band of rows a call (start-up work; a few milliseconds at most): the share of
+// it done, 0 to 1. Once it is 1, WoodPlank hands the plank out; a WoodPlank asked for before then
+// finishes the rows left. The bytes are those of a plank drawn in one pass.
+float WoodPlankStep(int w, int h);
+// The same plank drawn anew in one pass (not kept).
+eng::TexturePtr DrawWoodPlank(int w, int h);
 // A bevelled honey button face, w x h pixels.
 eng::TexturePtr HoneyPill(int w, int h);
 // A dark-teal button face with a light rim, w x h pixels.

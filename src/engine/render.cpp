@@ -410,20 +410,22 @@ void MaskRow(const MaskTriangle& m, int y, uint8_t* row) {
 
 }  // namespace
 
-void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
+namespace {
+
+// Whether every texture of the list is a mask (one channel, smooth) over a transparent clear.
+bool AllMasks(const DrawList& list) {
   bool masks = ToByte(list.clear.r) == 0 && ToByte(list.clear.g) == 0 && ToByte(list.clear.b) == 0 &&
                ToByte(list.clear.a) == 0;
   for (const DrawBatch& b : list.batches) {
     const Texture& tex = b.texture ? *b.texture : *WhiteTexture();
     masks = masks && tex.channels == 1 && tex.smooth && !(tex.width == 1 && tex.height == 1);
   }
-  if (!masks) {
-    Rasterize(list, rgba);
-    return;
-  }
+  return masks;
+}
+
+// The list's triangles with what drawing them by rows needs, in the list's order.
+void MaskTriangles(const DrawList& list, std::vector<MaskTriangle>& tris) {
   const int W = std::max(1, list.width), H = std::max(1, list.height);
-  rgba.assign(static_cast<size_t>(W) * H * 4, 0);
-  std::vector<MaskTriangle> tris;
   for (const DrawBatch& b : list.batches) {
     const Texture& tex = *b.texture;
     for (uint32_t i = b.first; i + 2 < b.first + b.count && i + 2 < list.vertices.size(); i += 3) {
@@ -445,22 +447,33 @@ void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
       tris.push_back(m);
     }
   }
-  // Row by row: a pixel meets the triangles in the list's order, as in Rasterize, while its row
-  // stays in the cache for all of them. Rows are independent of each other, so a large picture
-  // (a title's outlined text: its seventeen copies of each glyph) is drawn by a few threads side
-  // by side where there are threads, each taking every n-th row: the same bytes in less time.
-  auto rows = [&](int first, int step) {
-    std::vector<const MaskTriangle*> crossing;
-    for (int y = first; y < H; y += step) {
-      crossing.clear();
-      for (const MaskTriangle& m : tris)
-        if (m.minY <= y && y <= m.maxY) crossing.push_back(&m);
-      uint8_t* row = &rgba[static_cast<size_t>(y) * W * 4];
-      for (const MaskTriangle* m : crossing) MaskRow(*m, y, row);
-    }
-  };
+}
+
+// Rows y from `first` up to y1, every `step`-th, of a buffer W pixels wide. Row by row: a pixel
+// meets the triangles in the list's order, as in Rasterize, while its row stays in the cache for
+// all of them.
+void MaskRowsOf(const std::vector<MaskTriangle>& tris, int W, int first, int y1, int step, std::vector<uint8_t>& rgba) {
+  std::vector<const MaskTriangle*> crossing;
+  for (int y = first; y < y1; y += step) {
+    crossing.clear();
+    for (const MaskTriangle& m : tris)
+      if (m.minY <= y && y <= m.maxY) crossing.push_back(&m);
+    uint8_t* row = &rgba[static_cast<size_t>(y) * W * 4];
+    for (const MaskTriangle* m : crossing) MaskRow(*m, y, row);
+  }
+}
+
+// Rows y0 up to y1 of a buffer W pixels wide, on the calling thread.
+void MaskBand(const std::vector<MaskTriangle>& tris, int W, int y0, int y1, std::vector<uint8_t>& rgba) {
+  MaskRowsOf(tris, W, y0, y1, 1, rgba);
+}
+
+// All H rows. Rows are independent of each other, so a large picture (a title's outlined text:
+// its seventeen copies of each glyph) is drawn by a few threads side by side where there are
+// threads, each taking every n-th row: the same bytes in less time.
+void MaskAll(const std::vector<MaskTriangle>& tris, int W, int H, std::vector<uint8_t>& rgba) {
 #if defined(__EMSCRIPTEN__)
-  rows(0, 1);  // the browser build is single-threaded
+  MaskBand(tris, W, 0, H, rgba);  // the browser build is single-threaded
 #else
   // The pixels the triangles' boxes cover: a few milliseconds' work per kMostPerThread.
   constexpr double kMostPerThread = 250000;
@@ -468,17 +481,64 @@ void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
   for (const MaskTriangle& m : tris) cover += double(m.maxX - m.minX + 1) * double(m.maxY - m.minY + 1);
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const int step = static_cast<int>(std::clamp(cover / kMostPerThread, 1.0, static_cast<double>(std::min(8u, cores))));
+  auto rows = [&](int first) { MaskRowsOf(tris, W, first, H, step, rgba); };
   std::vector<std::thread> helpers;
   int started = 1;
   try {
-    for (; started < step; ++started) helpers.emplace_back(rows, started, step);
+    for (; started < step; ++started) helpers.emplace_back(rows, started);
   } catch (const std::system_error&) {
     // Fewer threads could be started: this one draws the rows of those that were not.
   }
-  rows(0, step);
-  for (int first = started; first < step; ++first) rows(first, step);
+  rows(0);
+  for (int first = started; first < step; ++first) rows(first);
   for (std::thread& t : helpers) t.join();
 #endif
+}
+
+}  // namespace
+
+void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba) {
+  if (!AllMasks(list)) {
+    Rasterize(list, rgba);
+    return;
+  }
+  const int W = std::max(1, list.width), H = std::max(1, list.height);
+  rgba.assign(static_cast<size_t>(W) * H * 4, 0);
+  std::vector<MaskTriangle> tris;
+  MaskTriangles(list, tris);
+  MaskAll(tris, W, H, rgba);
+}
+
+struct MaskRows::Triangles {
+  std::vector<MaskTriangle> list;
+};
+
+MaskRows::MaskRows(DrawList list) : list_(std::move(list)), masks_(AllMasks(list_)), tris_(std::make_unique<Triangles>()) {
+  if (masks_) MaskTriangles(list_, tris_->list);
+}
+
+MaskRows::~MaskRows() = default;
+
+int MaskRows::Width() const { return std::max(1, list_.width); }
+
+int MaskRows::Height() const { return std::max(1, list_.height); }
+
+void MaskRows::Draw(std::vector<uint8_t>& rgba, int y0, int y1) const {
+  const int W = Width(), H = Height();
+  const size_t size = static_cast<size_t>(W) * H * 4;
+  if (rgba.size() != size) rgba.assign(size, 0);
+  y0 = std::max(0, y0);
+  y1 = std::min(H, y1);
+  if (y0 >= y1) return;
+  if (masks_) {
+    MaskBand(tris_->list, W, y0, y1, rgba);
+    return;
+  }
+  std::vector<uint8_t> whole;
+  Rasterize(list_, whole);
+  const size_t row = static_cast<size_t>(W) * 4;
+  std::copy(whole.begin() + static_cast<std::ptrdiff_t>(row * y0), whole.begin() + static_cast<std::ptrdiff_t>(row * y1),
+            rgba.begin() + static_cast<std::ptrdiff_t>(row * y0));
 }
 
 void Rasterize(const DrawList& list, std::vector<uint8_t>& rgba) {

@@ -69,5 +69,26 @@ void Rasterize(const DrawList& list, std::vector<uint8_t>& rgba);
 // row taking every triangle that crosses it in the list's order, with the one-channel sampling
 // and the blend done as Rasterize does them to the bit. Any other list is handed to Rasterize.
 void RasterizeMasks(const DrawList& list, std::vector<uint8_t>& rgba);
+// RasterizeMasks a band of rows at a time, for work that must not run long in one go. Made from
+// a list (kept with it), Draw fills the buffer's rows from y0 up to (not including) y1, first
+// sizing the buffer to the list and clearing it when it is not of that size. Rows drawn in bands
+// of any size and order hold the bytes RasterizeMasks gives. A list that is not all masks is
+// rasterised whole for each band, its band's rows taken.
+class MaskRows {
+ public:
+  explicit MaskRows(DrawList list);
+  ~MaskRows();
+  MaskRows(const MaskRows&) = delete;
+  MaskRows& operator=(const MaskRows&) = delete;
+  int Width() const;
+  int Height() const;
+  void Draw(std::vector<uint8_t>& rgba, int y0, int y1) const;
+
+ private:
+  struct Triangles;
+  DrawList list_;
+  bool masks_ = false;
+  std::unique_ptr<Triangles> tris_;
+};
 
 }  // namespace eng

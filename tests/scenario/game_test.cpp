@@ -9,9 +9,11 @@
 
 #include "board/pools.h"
 #include "content/art.h"
+#include "content/preload.h"
 #include "services/my_resources.h"
 #include "play/game_data.h"
 #include "screens/game_play_ui.h"
+#include "screens/loading.h"
 #include "support/scenario.h"
 #include "support/sound_calls.h"
 
@@ -330,6 +332,62 @@ TEST_F(GameTest, OnlyTheBoardOfTheGamesSizeIsHeldAndTheOthersComeBackFromTheCach
     EXPECT_TRUE(shown->rgba == content::art::Board(9, 0.73f, 0.2f, 128)->rgba);
     EXPECT_EQ(shown, MyResources::instance->board99);
     EXPECT_EQ(MyResources::instance->board1010, nullptr);
+  }
+}
+
+// Where the start-up work runs in slices of the frames (the browser), each board is drawn a
+// band of rows at a time: the boards a game shows come out as drawn in one pass, when the play
+// scene is built with its board half drawn (the scene finishes it), and when a run ends with a
+// board half drawn and the next run (same folder) finishes it.
+TEST_F(GameTest, BoardsDrawnInBandsInTheFramesComeOutAsDrawnInOnePass) {
+  struct Board {
+    int side;
+    float spacing;
+  };
+  const Board boards[] = {{8, 0.83f}, {9, 0.73f}, {10, 0.66f}};
+  struct InFrames {
+    InFrames() { content::preload::RunInFrames(true); }
+    ~InFrames() { content::preload::RunInFrames(false); }
+  } inFrames;
+  auto sameAsOnePass = [](const eng::TexturePtr& shown, const Board& b) {
+    const eng::TexturePtr drawn = content::art::Board(b.side, b.spacing, 0.2f, 128);
+    ASSERT_NE(shown, nullptr) << b.side;
+    EXPECT_EQ(shown->width, drawn->width) << b.side;
+    EXPECT_EQ(shown->name, drawn->name) << b.side;
+    EXPECT_TRUE(shown->rgba == drawn->rgba) << "board " << b.side << " differs from one drawn in one pass";
+  };
+  for (bool outlives : {true, false}) {
+    for (bool sceneAsks : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (outlives ? "cache folder outlives the run" : "no lasting cache folder")
+                                      << (sceneAsks ? ", the play scene asks half way" : ", the run ends half way"));
+      Game first;
+      first.cacheOutlivesRun = outlives;
+      ASSERT_TRUE(first.Boot(8));
+      // The first jobs are done and the first board is begun, not finished: its bands are
+      // drawn into a picture nobody sees yet (nor is it kept).
+      content::preload::WaitFor(0.11f);
+      EXPECT_FALSE(plat::files::FileExists(first.dir + "/cache/board8.picture"));
+      if (sceneAsks) {
+        eng::E().scenes.LoadNow(LoadingController::NextScene());
+        ASSERT_NE(MyResources::instance.get(), nullptr);
+        sameAsOnePass(MyResources::instance->board88, boards[0]);
+        EXPECT_EQ(plat::files::FileExists(first.dir + "/cache/board8.picture"), outlives);
+        first.Stop();
+        continue;
+      }
+      first.Stop();
+      Game g(first.dir);
+      g.cacheOutlivesRun = outlives;
+      ASSERT_TRUE(g.Start(8));
+      MyResources* r = MyResources::instance.get();
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(Manager::instance->sprBGBoardGame->picture, r->board88);
+      for (const Board& b : boards) {
+        sameAsOnePass(r->Board(b.side), b);
+        EXPECT_EQ(plat::files::FileExists(g.dir + "/cache/board" + std::to_string(b.side) + ".picture"), outlives);
+      }
+      g.Stop();
+    }
   }
 }
 

@@ -1,6 +1,6 @@
-// The start-up work behind the loading screen: its jobs run in order on the worker thread,
-// its share done counts their weights, waits end when the share is reached, and a stop leaves
-// the jobs not begun. And the pictures and clips kept in a real cache folder.
+// The start-up work behind the loading screen: its jobs run in order on the worker thread or in
+// slices of the frames, its share done counts their weights (and the part done of a job made in
+// steps), waits end when the share is reached, and a stop leaves the jobs not begun. And the pictures and clips kept in a real cache folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,149 @@ TEST(PreloadTest, AJobBesideTheWorkRunsWithItAndFinishOrStopWaitsForIt) {
   }
 }
 
+// The work as the browser runs it (in slices of the frames) for the length of a test, or on the
+// worker thread.
+struct WorkIn {
+  explicit WorkIn(bool frames) { content::preload::RunInFrames(frames); }
+  ~WorkIn() { content::preload::RunInFrames(false); }
+};
+
+// A job made in steps is called until it says it is done, between the jobs before and after
+// it; while it goes, the share done counts the part of it it reports.
+TEST(PreloadTest, AJobMadeInStepsRunsUntilDoneAndItsPartCountsInTheShare) {
+  for (bool frames : {false, true}) {
+    SCOPED_TRACE(frames ? "in the frames" : "on the worker thread");
+    const WorkIn mode(frames);
+    std::mutex m;
+    std::vector<int> order;
+    std::atomic<int> steps{0};
+    std::atomic<bool> release{frames};
+    auto record = [&](int k) {
+      const std::lock_guard<std::mutex> g(m);
+      order.push_back(k);
+    };
+    std::vector<Job> jobs;
+    jobs.push_back({[&] { record(0); }, 1});
+    jobs.push_back({nullptr, 2, [&]() -> float {
+                      const int k = ++steps;
+                      // On the worker thread the third step holds until released.
+                      if (k == 3)
+                        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      record(10 + k);
+                      return static_cast<float>(k) / 4.f;
+                    }});
+    jobs.push_back({[&] { record(2); }, 1});
+    content::preload::Start(std::move(jobs));
+    // 1 of 4 for the first job, then half of the 2 of the second: two steps.
+    content::preload::WaitFor(0.5f);
+    if (frames) {
+      EXPECT_EQ(steps.load(), 2);
+    } else {
+      // The worker goes on to the third step on its own time: it holds there once begun.
+      EXPECT_GE(steps.load(), 2);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (steps < 3 && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(steps.load(), 3);
+      EXPECT_FLOAT_EQ(content::preload::Progress(), 0.5f);  // the third step is under way
+      release = true;
+    }
+    content::preload::Finish();
+    EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+    EXPECT_EQ(steps.load(), 4);
+    EXPECT_EQ(order, (std::vector<int>{0, 11, 12, 13, 14, 2}));
+  }
+}
+
+// In the frames each call of Progress runs a slice of a few milliseconds: of a job of many
+// steps, some but not all, and the share it returns counts those.
+TEST(PreloadTest, InTheFramesProgressRunsASliceOfTheStepsAndStopLeavesTheRest) {
+  const WorkIn mode(true);
+  int steps = 0;
+  constexpr int kSteps = 400;
+  content::preload::Start({{nullptr, 1, [&]() -> float {
+                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                              return static_cast<float>(++steps) / kSteps;
+                            }}});
+  EXPECT_EQ(steps, 0) << "Start runs nothing in the frames";
+  const float share = content::preload::Progress();
+  EXPECT_GE(steps, 1);
+  EXPECT_LE(steps, static_cast<int>(content::preload::kSliceMs) + 1);
+  EXPECT_FLOAT_EQ(share, static_cast<float>(steps) / kSteps);
+  const int before = steps;
+  EXPECT_GT(content::preload::Progress(), share);
+  EXPECT_GT(steps, before);
+  // Stopped, the steps left never run.
+  content::preload::Stop();
+  const int stopped = steps;
+  const float left = content::preload::Progress();
+  EXPECT_LT(left, 1.f);
+  content::preload::WaitFor(1.f);
+  EXPECT_EQ(steps, stopped);
+  content::preload::Start({});
+}
+
+// In the frames a slice keeps to kSliceMs while the work keeps its pace, and runs for
+// kLongSliceMs once it is behind (here: nothing done a whole pace after the first slice).
+TEST(PreloadTest, InTheFramesASliceGrowsLongerWhenTheWorkFallsBehindItsPace) {
+  const WorkIn mode(true);
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  int steps = 0;
+  constexpr int kSteps = 100000;
+  // Each step holds the processor for half a millisecond at least.
+  content::preload::Start({{nullptr, 1, [&]() -> float {
+                              const auto until = Clock::now() + Ms(0.5);
+                              while (Clock::now() < until) {
+                              }
+                              return static_cast<float>(++steps) / kSteps;
+                            }}});
+  content::preload::Progress();
+  const int onPace = steps;
+  EXPECT_GE(onPace, 1);
+  EXPECT_LE(onPace, static_cast<int>(content::preload::kSliceMs / 0.5) + 1);
+  std::this_thread::sleep_for(std::chrono::duration<double>(content::preload::kPaceSeconds));
+  const auto t0 = Clock::now();
+  content::preload::Progress();
+  const double took = Ms(Clock::now() - t0).count();
+  EXPECT_GE(took, content::preload::kLongSliceMs);
+  EXPECT_GT(steps - onPace, 0);
+  content::preload::Stop();
+  content::preload::Start({});
+}
+
+// A job with a whole way and a way in steps runs whole on the worker thread and in steps in the
+// frames.
+TEST(PreloadTest, AJobWithBothWaysRunsWholeOnTheWorkerAndInStepsInTheFrames) {
+  for (bool frames : {false, true}) {
+    SCOPED_TRACE(frames ? "in the frames" : "on the worker thread");
+    const WorkIn mode(frames);
+    std::atomic<int> wholes{0}, steps{0};
+    content::preload::Start({{[&] { ++wholes; }, 1, [&]() -> float { return static_cast<float>(++steps) / 3; }}});
+    content::preload::Finish();
+    EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+    EXPECT_EQ(wholes.load(), frames ? 0 : 1);
+    EXPECT_EQ(steps.load(), frames ? 3 : 0);
+  }
+}
+
+// On the worker thread a stop leaves a job made in steps after the step under way.
+TEST(PreloadTest, AStopLeavesAJobMadeInStepsAfterItsStepUnderWay) {
+  std::atomic<int> steps{0};
+  std::atomic<bool> release{false};
+  content::preload::Start({{nullptr, 1, [&]() -> float {
+                              if (++steps == 2)
+                                while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                              return static_cast<float>(steps) / 100;
+                            }}});
+  while (steps < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread stopper([] { content::preload::Stop(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  release = true;
+  stopper.join();
+  EXPECT_EQ(steps.load(), 2);
+  EXPECT_LT(content::preload::Progress(), 1.f);
+}
+
 // Waits (up to ten seconds) for the flag; true when it was raised.
 bool Until(const std::atomic<bool>& flag) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -178,6 +322,152 @@ TEST(PictureCacheTest, APictureIsDrawnOnceWhileOthersAreDrawnBesideIt) {
   EXPECT_EQ(draws, 2) << "nothing drawn is drawn again at the next ask";
   EXPECT_EQ(cache.Get(3, [&] { return ++draws, eng::TexturePtr(); }), drawn);
   EXPECT_EQ(draws, 2);
+}
+
+// A picture drawn a band at a time: the bands drawn so far.
+struct Bands {
+  int drawn = 0;
+};
+using SteppedCache = content::paint::SteppedPictureCache<int, Bands>;
+constexpr int kBands = 4;
+// The picture of a drawing in bands, named after the bands it was finished from.
+eng::TexturePtr FinishedFrom(Bands& b) { return eng::MakeTexture(1, 1, "bands " + std::to_string(b.drawn)); }
+
+// Asked for whole while a band of it is under way on another thread, a picture waits for that
+// band and is finished from the bands drawn (not drawn again from nothing, not finished twice);
+// other keys are drawn meanwhile; the steps after it find it done.
+TEST(SteppedPictureCacheTest, AskedWholeWhileABandIsUnderWayItIsFinishedFromTheBands) {
+  SteppedCache cache;
+  std::atomic<int> begins{0}, bands{0}, finishes{0}, wholeDraws{0};
+  std::atomic<bool> bandBegan{false}, askedWhole{false}, otherDrawn{false};
+  bool otherDrawnMeanwhile = false;
+  auto begin = [&](Bands&) {
+    ++begins;
+    return eng::TexturePtr();
+  };
+  auto band = [&](Bands& b) {
+    ++bands;
+    if (b.drawn == 1) {
+      // The second band holds until another key is drawn and the whole picture is asked for.
+      bandBegan = true;
+      otherDrawnMeanwhile = Until(otherDrawn);
+      Until(askedWhole);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    ++b.drawn;
+    return static_cast<float>(b.drawn) / kBands;
+  };
+  auto finish = [&](Bands& b) {
+    ++finishes;
+    return FinishedFrom(b);
+  };
+  auto whole = [&] {
+    ++wholeDraws;
+    return eng::MakeTexture(1, 1, "whole");
+  };
+  EXPECT_FLOAT_EQ(cache.Step(1, begin, band, finish), 0.25f);
+  float share = 0;
+  std::thread stepper([&] { share = cache.Step(1, begin, band, finish); });
+  ASSERT_TRUE(Until(bandBegan));
+  eng::TexturePtr other;
+  std::thread drawer([&] {
+    other = cache.Get(2, [] { return eng::MakeTexture(1, 1, "other"); }, finish);
+    otherDrawn = true;
+  });
+  eng::TexturePtr picture;
+  std::thread asker([&] {
+    askedWhole = true;
+    picture = cache.Get(1, whole, finish);
+  });
+  stepper.join();
+  drawer.join();
+  asker.join();
+  EXPECT_TRUE(otherDrawnMeanwhile) << "another key waited for a band under way";
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->name, "other");
+  EXPECT_FLOAT_EQ(share, 0.5f);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->name, "bands 2") << "finished from both bands drawn";
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(bands, 2);
+  EXPECT_EQ(finishes, 1);
+  EXPECT_EQ(wholeDraws, 0);
+  EXPECT_FLOAT_EQ(cache.Step(1, begin, band, finish), 1.f);
+  EXPECT_EQ(cache.Get(1, whole, finish), picture);
+  EXPECT_EQ(bands, 2);
+  EXPECT_EQ(finishes, 1);
+  EXPECT_EQ(wholeDraws, 0);
+}
+
+// A step asked for while the picture is drawn whole on another thread waits for that drawing and
+// finds it done; steps alone draw every band once, finish once, and what begin reads back whole
+// needs no band; a drawing that gives nothing is forgotten and begun again.
+TEST(SteppedPictureCacheTest, StepsWaitForAWholeDrawingAndDrawEachBandOnce) {
+  SteppedCache cache;
+  std::atomic<int> begins{0}, bands{0}, finishes{0};
+  std::atomic<bool> drawing{false}, stepAsked{false};
+  auto begin = [&](Bands&) {
+    ++begins;
+    return eng::TexturePtr();
+  };
+  auto band = [&](Bands& b) {
+    ++bands;
+    ++b.drawn;
+    return static_cast<float>(b.drawn) / kBands;
+  };
+  auto finish = [&](Bands& b) {
+    ++finishes;
+    return FinishedFrom(b);
+  };
+  eng::TexturePtr whole;
+  std::thread drawer([&] {
+    whole = cache.Get(
+        1,
+        [&] {
+          drawing = true;
+          Until(stepAsked);
+          std::this_thread::sleep_for(std::chrono::milliseconds(30));
+          return eng::MakeTexture(1, 1, "whole");
+        },
+        finish);
+  });
+  ASSERT_TRUE(Until(drawing));
+  float share = 0;
+  std::thread stepper([&] {
+    stepAsked = true;
+    share = cache.Step(1, begin, band, finish);
+  });
+  drawer.join();
+  stepper.join();
+  EXPECT_FLOAT_EQ(share, 1.f);
+  EXPECT_EQ(begins + bands + finishes, 0) << "the step drew beside the whole drawing";
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(cache.Get(1, [] { return eng::MakeTexture(1, 1, "again"); }, finish), whole);
+
+  std::vector<float> shares;
+  for (float s = 0; s < 1;) shares.push_back(s = cache.Step(2, begin, band, finish));
+  EXPECT_EQ(shares, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.f}));
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(bands, kBands);
+  EXPECT_EQ(finishes, 1);
+  const eng::TexturePtr stepped = cache.Get(2, [] { return eng::MakeTexture(1, 1, "again"); }, finish);
+  ASSERT_TRUE(stepped);
+  EXPECT_EQ(stepped->name, "bands 4");
+
+  const eng::TexturePtr read = eng::MakeTexture(1, 1, "read back");
+  EXPECT_FLOAT_EQ(cache.Step(3, [&](Bands&) { return read; }, band, finish), 1.f);
+  EXPECT_EQ(bands, kBands) << "a picture read back whole drew a band";
+  EXPECT_EQ(cache.Get(3, [] { return eng::MakeTexture(1, 1, "again"); }, finish), read);
+
+  int tries = 0;
+  auto nothing = [&](Bands&) { return ++tries, eng::TexturePtr(); };
+  auto lastBand = [](Bands&) { return 1.f; };
+  EXPECT_FLOAT_EQ(cache.Step(4, begin, lastBand, nothing), 1.f);
+  EXPECT_FLOAT_EQ(cache.Step(4, begin, lastBand, nothing), 1.f);
+  EXPECT_EQ(tries, 2) << "a drawing that gave nothing was kept as done";
+  const eng::TexturePtr drawn = cache.Get(4, [] { return eng::MakeTexture(1, 1, "four"); }, finish);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->name, "four");
 }
 
 class KeptTest : public ::testing::Test {

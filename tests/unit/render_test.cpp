@@ -278,4 +278,75 @@ TEST_F(RenderTest, ListsThatAreNotMasksAreDrawnAsRasterizeDrawsThem) {
   }
 }
 
+// A list drawn a band of rows at a time (MaskRows) gives RasterizeMasks' bytes for bands of any
+// size, in order or from the bottom up, for lists of masks (outlined text) and for lists that
+// are not (rasterised whole, a band's rows taken).
+TEST_F(RenderTest, ListsDrawnInBandsOfRowsGiveTheBytesOfOnePass) {
+  std::string ttf;
+  ASSERT_TRUE(plat::files::ReadFile(std::string(PLORVANE_RES_DIR) + "/Fonts/DejaVuSans-Bold.ttf", ttf));
+  ASSERT_TRUE(eng::text::LoadFont(std::vector<uint8_t>(ttf.begin(), ttf.end())));
+  auto textList = [](const std::string& text, float px) {
+    const float outline = std::max(2.f, px * 0.06f);
+    const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, px) + 4 * outline + 4));
+    const int h = static_cast<int>(std::ceil(px * 1.4f + 4 * outline));
+    eng::DrawList list;
+    list.Clear(w, h, eng::Color(0, 0, 0, 0));
+    for (int k = 0; k < 16; ++k) {
+      const float a = 6.2831853f * k / 16;
+      eng::text::Draw(list, text, w / 2.f + std::cos(a) * outline, h / 2.f + std::sin(a) * outline, px, eng::Align::Center,
+                      eng::Color(0.22f, 0.11f, 0.04f, 1));
+    }
+    eng::text::Draw(list, text, w / 2.f, h / 2.f, px, eng::Align::Center, eng::Color::Bytes(255, 211, 107));
+    return list;
+  };
+  auto quads = [] {
+    auto rgba = eng::MakeTexture(9, 6, "rgba");
+    for (size_t k = 0; k < rgba->rgba.size(); ++k) rgba->rgba[k] = static_cast<uint8_t>(k * 29 % 256);
+    eng::DrawList list;
+    list.Clear(40, 30, eng::Color::Bytes(30, 60, 90));
+    const eng::Vec2 p[4] = {{2.3f, 3.1f}, {37.2f, 5.7f}, {33.5f, 28.f}, {1.2f, 26.6f}};
+    const eng::Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    list.Quad(rgba, p, uv, eng::Color::Bytes(20, 220, 140, 160));
+    return list;
+  };
+  struct Case {
+    const char* what;
+    eng::DrawList list;
+  };
+  const Case cases[] = {{"No More Moves! at 96 px", textList("No More Moves!", 96)},
+                        {"Day at 34 px", textList("Day", 34)},
+                        {"+1440 at 72 px", textList("+1440", 72)},
+                        {"a quad of four channels over a clear colour", quads()}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> whole;
+    eng::RasterizeMasks(c.list, whole);
+    const eng::MaskRows rows(c.list);
+    ASSERT_EQ(rows.Width(), c.list.width) << c.what;
+    ASSERT_EQ(rows.Height(), c.list.height) << c.what;
+    for (int band : {1, 5, 16, rows.Height(), rows.Height() + 3}) {
+      for (bool upwards : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.what << ", bands of " << band << (upwards ? " from the bottom" : ""));
+        std::vector<uint8_t> banded = {9, 9};  // not the list's size: the first band sizes and clears it
+        const int h = rows.Height();
+        if (upwards)
+          for (int y = h - band; y > -band; y -= band) rows.Draw(banded, y, y + band);
+        else
+          for (int y = 0; y < h; y += band) rows.Draw(banded, y, y + band);
+        EXPECT_TRUE(banded == whole);
+      }
+    }
+    // A band draws its own rows only.
+    std::vector<uint8_t> one;
+    const int y0 = rows.Height() / 2;
+    rows.Draw(one, y0, y0 + 1);
+    const size_t row = static_cast<size_t>(rows.Width()) * 4;
+    size_t strays = 0;
+    for (size_t i = 0; i < one.size(); ++i) strays += i / row != static_cast<size_t>(y0) && one[i] != 0;
+    EXPECT_EQ(strays, 0u) << c.what << ": bytes written outside the band's row";
+    EXPECT_TRUE(std::equal(one.begin() + static_cast<std::ptrdiff_t>(row * y0), one.begin() + static_cast<std::ptrdiff_t>(row * (y0 + 1)),
+                           whole.begin() + static_cast<std::ptrdiff_t>(row * y0)))
+        << c.what;
+  }
+}
+
 }  // namespace

@@ -79,7 +79,7 @@ node "$here/adverts.mjs" "$url" "$root/build-web/adverts.png" || status=1
 
 # The host test runs the platform layer alone, in a program of its own built here.
 echo "== building the host test program"
-if NODE_PATH=/usr/share/nodejs cmake --build "$root/build-web" -j"$(nproc)" --target plorvane_web_probe >"$root/build-web/probe-build.log" 2>&1; then
+if NODE_PATH=/usr/share/nodejs cmake --build "$root/build-web" -j"${JOBS:-$(nproc)}" --target plorvane_web_probe >"$root/build-web/probe-build.log" 2>&1; then
   cp "$root/src/platform/web/index.html" "$root/src/platform/web/sw.js" "$site"/manifest.webmanifest "$site"/icon-*.png "$probe/"
   serve "$probe"
   echo "== host test on $url"
