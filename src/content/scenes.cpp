@@ -248,10 +248,11 @@ TypeOfGame FirstMode() {
   return Data::PlayedMode(Data::idTypeGame);
 }
 // The same read from the stored settings, as the loading screen's start reads them into Data:
-// the start-up work begins before the loading screen is built.
+// the start-up work begins before the loading screen is built. It only looks: a missing key is
+// 0 here as there, and writing the defaults stays the loading screen's own doing.
 TypeOfGame StoredFirstMode() {
-  const bool tutorial = SettingsStore::GetInt(Data::KEY_HELP, 0) < Data::COUNT_HELP_DONE;
-  const auto stored = static_cast<TypeOfGame>(SettingsStore::GetInt(Data::KEY_ID_TYPE_GAME, 0));
+  const bool tutorial = SettingsStore::GetInt(Data::KEY_HELP) < Data::COUNT_HELP_DONE;
+  const auto stored = static_cast<TypeOfGame>(SettingsStore::GetInt(Data::KEY_ID_TYPE_GAME));
   if (tutorial || stored == TypeOfGame{0}) return TypeOfGame::GAME_88;
   return Data::PlayedMode(stored);
 }
