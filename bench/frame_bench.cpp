@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -80,18 +79,7 @@ void BM_TextOutlineList(benchmark::State& state) {
     state.SkipWithError("no font");
     return;
   }
-  const std::string text = "No More Moves!";
-  const float px = 96, outline = std::max(2.f, px * 0.06f);
-  const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, px) + 4 * outline + 4));
-  const int h = static_cast<int>(std::ceil(px * 1.4f + 4 * outline));
-  eng::DrawList list;
-  list.Clear(w, h, eng::Color(0, 0, 0, 0));
-  for (int k = 0; k < 16; ++k) {
-    const float a = 6.2831853f * k / 16;
-    eng::text::Draw(list, text, w / 2.f + std::cos(a) * outline, h / 2.f + std::sin(a) * outline, px,
-                    eng::Align::Center, eng::Color(0.22f, 0.11f, 0.04f, 1));
-  }
-  eng::text::Draw(list, text, w / 2.f, h / 2.f, px, eng::Align::Center, eng::Color::Bytes(255, 211, 107));
+  const eng::DrawList list = content::art::TextList("No More Moves!", 96, 0xffd36b);
   std::vector<uint8_t> rgba;
   for (auto _ : state) {
     if (state.range(0) == 0)

@@ -332,9 +332,6 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
   return tex;
 }
 
-namespace {
-
-// The text with its outline as a list of glyph quads over a clear picture of w x h pixels.
 eng::DrawList TextList(const std::string& text, float pixelHeight, uint32_t rgb) {
   const float outline = std::max(2.f, pixelHeight * 0.06f);
   const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, pixelHeight) + 4 * outline + 4));
@@ -351,6 +348,8 @@ eng::DrawList TextList(const std::string& text, float pixelHeight, uint32_t rgb)
   eng::text::Draw(list, text, w / 2.f, h / 2.f, pixelHeight, eng::Align::Center, eng::Color(c.r, c.g, c.b, 1));
   return list;
 }
+
+namespace {
 
 eng::TexturePtr TextTexture(int w, int h, std::vector<uint8_t> rgba) {
   auto tex = eng::MakeTexture(w, h, "text");

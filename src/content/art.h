@@ -50,6 +50,9 @@ eng::TexturePtr DrawTextPicture(const std::string& text, float pixelHeight, uint
 // of it done, 0 to 1. Once it is 1, TextPicture hands the picture out; a TextPicture asked for
 // before then finishes the rows left. The picture's bytes are those of DrawTextPicture.
 float TextPictureStep(const std::string& text, float pixelHeight, uint32_t rgb);
+// What those pictures are drawn from: the text sixteen times in the outline's colour around its
+// place and once on top, as glyph quads over a clear picture just large enough.
+eng::DrawList TextList(const std::string& text, float pixelHeight, uint32_t rgb);
 
 }  // namespace content::art
 

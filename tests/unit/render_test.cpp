@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
@@ -285,20 +286,7 @@ TEST_F(RenderTest, ListsDrawnInBandsOfRowsGiveTheBytesOfOnePass) {
   std::string ttf;
   ASSERT_TRUE(plat::files::ReadFile(std::string(PLORVANE_RES_DIR) + "/Fonts/DejaVuSans-Bold.ttf", ttf));
   ASSERT_TRUE(eng::text::LoadFont(std::vector<uint8_t>(ttf.begin(), ttf.end())));
-  auto textList = [](const std::string& text, float px) {
-    const float outline = std::max(2.f, px * 0.06f);
-    const int w = static_cast<int>(std::ceil(eng::text::MeasureLine(text, px) + 4 * outline + 4));
-    const int h = static_cast<int>(std::ceil(px * 1.4f + 4 * outline));
-    eng::DrawList list;
-    list.Clear(w, h, eng::Color(0, 0, 0, 0));
-    for (int k = 0; k < 16; ++k) {
-      const float a = 6.2831853f * k / 16;
-      eng::text::Draw(list, text, w / 2.f + std::cos(a) * outline, h / 2.f + std::sin(a) * outline, px, eng::Align::Center,
-                      eng::Color(0.22f, 0.11f, 0.04f, 1));
-    }
-    eng::text::Draw(list, text, w / 2.f, h / 2.f, px, eng::Align::Center, eng::Color::Bytes(255, 211, 107));
-    return list;
-  };
+  auto textList = [](const std::string& text, float px) { return content::art::TextList(text, px, 0xffd36b); };
   auto quads = [] {
     auto rgba = eng::MakeTexture(9, 6, "rgba");
     for (size_t k = 0; k < rgba->rgba.size(); ++k) rgba->rgba[k] = static_cast<uint8_t>(k * 29 % 256);
