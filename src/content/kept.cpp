@@ -9,7 +9,6 @@
 #include "content/kept.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -24,12 +23,32 @@ namespace {
 // The build that drew the pictures: another build may draw them differently.
 constexpr const char* kBuild = __DATE__ " " __TIME__;
 
+// 16 hex digits, lower case.
+std::string Hex(uint64_t v) {
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, v >>= 4) text[static_cast<size_t>(i)] = "0123456789abcdef"[v & 15];
+  return text;
+}
+
+// Reads the decimal number at `at` in a head line and the one space after it, as Picture and
+// Clip write them; false for anything else, or a number above limit.
+bool Number(const std::string& text, size_t& at, uint64_t limit, uint64_t& out) {
+  size_t i = at;
+  uint64_t v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + static_cast<uint64_t>(text[i] - '0');
+    if (v > limit) return false;
+  }
+  if (i == at || i >= text.size() || text[i] != ' ') return false;
+  out = v;
+  at = i + 1;
+  return true;
+}
+
 std::string FileName(const std::string& key, const char* suffix = ".picture") {
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(h));
-  return std::string(name) + suffix;
+  return Hex(h) + suffix;
 }
 
 // The check of a file's pixels or samples: 64-bit words through four multiply-xor lanes (fast
@@ -51,11 +70,6 @@ uint64_t Check(std::string_view bytes) {
   return h;
 }
 
-std::string Hex(uint64_t v) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
-  return text;
-}
 
 // The check and the build at the end of a head line ("CHECK BUILD").
 bool CheckAndBuild(const std::string& rest, std::string_view payload) {
@@ -77,12 +91,12 @@ eng::TexturePtr Read(const std::string& data, const std::string& key) {
   std::string head, keyLine, name;
   if (!Line(data, at, head, 128) || !Line(data, at, keyLine, key.size()) || keyLine != key || !Line(data, at, name, 256))
     return nullptr;
-  int w = 0, h = 0, smooth = 0, used = 0;
-  if (std::sscanf(head.c_str(), "%d %d %d %n", &w, &h, &smooth, &used) != 3 || used <= 0) return nullptr;
-  if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || data.size() - at != static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
-    return nullptr;
-  if (!CheckAndBuild(head.substr(static_cast<size_t>(used)), std::string_view(data).substr(at))) return nullptr;
-  auto t = eng::MakeTexture(w, h, name);
+  uint64_t w = 0, h = 0, smooth = 0;
+  size_t used = 0;
+  if (!Number(head, used, 8192, w) || !Number(head, used, 8192, h) || !Number(head, used, 1, smooth)) return nullptr;
+  if (w == 0 || h == 0 || data.size() - at != w * h * 4) return nullptr;
+  if (!CheckAndBuild(head.substr(used), std::string_view(data).substr(at))) return nullptr;
+  auto t = eng::MakeTexture(static_cast<int>(w), static_cast<int>(h), name);
   t->rgba.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
   t->smooth = smooth != 0;
   return t;
@@ -117,13 +131,13 @@ eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& m
   if (plat::files::ReadRegularFile(path, data, nullptr) == plat::files::ReadOutcome::Read) {
     size_t at = 0;
     std::string head, keyLine, name;
-    unsigned long long count = 0;
-    int used = 0;
+    uint64_t count = 0;
+    size_t used = 7;  // after "clip16 "
     using Sample = decltype(eng::AudioClip::samples)::value_type;
     if (Line(data, at, head, 128) && Line(data, at, keyLine, key.size()) && keyLine == key && Line(data, at, name, 256) &&
-        std::sscanf(head.c_str(), "clip16 %llu %n", &count, &used) == 1 && used > 0 && count % 2 == 0 &&
+        head.compare(0, 7, "clip16 ") == 0 && Number(head, used, uint64_t{1} << 40, count) && count % 2 == 0 &&
         data.size() - at == count * sizeof(Sample) &&
-        CheckAndBuild(head.substr(static_cast<size_t>(used)), std::string_view(data).substr(at))) {
+        CheckAndBuild(head.substr(used), std::string_view(data).substr(at))) {
       auto clip = std::make_shared<eng::AudioClip>();
       clip->name = name;
       clip->samples.resize(count);

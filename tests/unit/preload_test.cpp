@@ -521,8 +521,16 @@ TEST_F(KeptTest, ADamagedFileOrAnotherKeyIsDrawnAgainAndKeptAnew) {
   std::string kept;
   ASSERT_TRUE(plat::files::ReadFile(dir + "/shared-name.picture", kept));
   // Cut short, a line too many or too few, another key under the same file name.
-  const std::vector<std::string> damaged = {kept.substr(0, kept.size() - 1), kept + "x", kept.substr(0, 10), "",
-                                            "4 4 1 other build\nkey one\ndrawn\n" + kept.substr(kept.size() - 64)};
+  std::vector<std::string> damaged = {kept.substr(0, kept.size() - 1), kept + "x", kept.substr(0, 10), "",
+                                      "4 4 1 other build\nkey one\ndrawn\n" + kept.substr(kept.size() - 64)};
+  // A head line whose numbers are not as the writer puts them: its check and build stay good.
+  const std::string rest = kept.substr(kept.find(' ', kept.find(' ', kept.find(' ') + 1) + 1) + 1);
+  std::vector<std::string> heads = {"4 4 0 ", "4  4 0 ", "+4 4 0 ", "4 4 ", "4 -4 0 ", "0 4 0 ", "4 4 2 ",
+                                    "4 4 0  ", "18446744073709551632 4 0 ", "4 4 0"};
+  for (size_t i = 1; i < heads.size(); ++i) damaged.push_back(heads[i] + rest);
+  // The well-formed head with that rest is the file itself, so the rows above differ from it
+  // only where their head does.
+  ASSERT_EQ(heads[0] + rest, kept);
   for (const std::string& d : damaged) {
     ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/shared-name.picture", d, nullptr));
     const int before = draws;
