@@ -1,6 +1,6 @@
 // Offline copy of the game: the network first (always the newest build), the cache when offline.
-const CACHE = 'plorvane-v2';
-const FILES = ['./', 'index.html', 'plorvane.js', 'plorvane.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const CACHE = 'plorvane-v3';
+const FILES = ['./', 'index.html', 'plorvane.js', 'plorvane.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.webp'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
