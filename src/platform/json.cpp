@@ -66,6 +66,25 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
+// The order of the members by key, members of one key in their stored order: a merge sort of
+// their indices, in O(n log n) steps for any input.
+std::vector<uint32_t> KeyOrder(const std::vector<Value::Member>& m) {
+  const size_t n = m.size();
+  std::vector<uint32_t> order(n), merged(n);
+  for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(k);
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      size_t a = lo, b = mid, out = lo;
+      while (a < mid && b < hi) merged[out++] = m[order[b]].key < m[order[a]].key ? order[b++] : order[a++];
+      while (a < mid) merged[out++] = order[a++];
+      while (b < hi) merged[out++] = order[b++];
+    }
+    order.swap(merged);
+  }
+  return order;
+}
+
 }  // namespace
 
 namespace detail {
@@ -161,11 +180,11 @@ class Parser {
 
   bool ParseObject(Value& out, int depth) {
     ++p_;  // '{'
-    std::vector<Value::Member> members;
+    out.kind_ = Value::Kind::Object;
+    std::vector<Value::Member>& members = out.members_;
     SkipBlanks();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
-      out.kind_ = Value::Kind::Object;
       return true;
     }
     for (;;) {
@@ -189,17 +208,17 @@ class Parser {
       ++p_;
     }
     // Sorted by name; of members with the same name the last one stays.
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Value::Member& a, const Value::Member& b) { return a.key < b.key; });
-    size_t kept = 0;
-    for (size_t k = 0; k < members.size(); ++k) {
-      if (k + 1 < members.size() && members[k + 1].key == members[k].key) continue;
-      if (kept != k) members[kept] = std::move(members[k]);
-      ++kept;
+    const size_t n = members.size();
+    if (n > 1) {
+      const std::vector<uint32_t> order = KeyOrder(members);
+      std::vector<Value::Member> sorted;
+      sorted.reserve(n);
+      for (size_t k = 0; k < n; ++k) {
+        if (k + 1 < n && members[order[k + 1]].key == members[order[k]].key) continue;
+        sorted.push_back(std::move(members[order[k]]));
+      }
+      members = std::move(sorted);
     }
-    members.resize(kept);
-    out.kind_ = Value::Kind::Object;
-    out.members_ = std::move(members);
     return true;
   }
 
@@ -379,21 +398,19 @@ size_t Value::Size() const { return kind_ == Kind::Array || kind_ == Kind::Objec
 
 const Value& Value::At(size_t k) const { return members_[k].value; }
 
-namespace {
-bool KeyBefore(const Value::Member& m, std::string_view key) { return m.key < key; }
-}  // namespace
-
 const Value* Value::Find(std::string_view key) const {
   if (kind_ != Kind::Object) return nullptr;
-  auto it = std::lower_bound(members_.begin(), members_.end(), key, KeyBefore);
-  return it != members_.end() && it->key == key ? &it->value : nullptr;
+  for (const Member& m : members_)
+    if (m.key == key) return &m.value;
+  return nullptr;
 }
 
 Value& Value::operator[](std::string_view key) {
   if (kind_ == Kind::Null) kind_ = Kind::Object;
-  auto it = std::lower_bound(members_.begin(), members_.end(), key, KeyBefore);
-  if (it == members_.end() || it->key != key) it = members_.insert(it, Member{std::string(key), Value()});
-  return it->value;
+  for (Member& m : members_)
+    if (m.key == key) return m.value;
+  members_.push_back(Member{std::string(key), Value()});
+  return members_.back().value;
 }
 
 void Value::Push(Value v) {
@@ -415,8 +432,17 @@ bool Value::operator==(const Value& other) const {
     case Kind::Unsigned: return uint_ == other.uint_;
     case Kind::Real: return real_ == other.real_;
     case Kind::String: return text_ == other.text_;
-    default: return members_ == other.members_;
+    case Kind::Array: return members_ == other.members_;
+    case Kind::Object: {
+      if (members_.size() != other.members_.size()) return false;
+      for (const Member& m : members_) {
+        const Value* v = other.Find(m.key);
+        if (!v || !(*v == m.value)) return false;
+      }
+      return true;
+    }
   }
+  return false;
 }
 
 std::string Value::Dump() const {
@@ -434,18 +460,24 @@ void Value::DumpTo(std::string& out) const {
     case Kind::Real: AppendNumber(out, real_); break;
     case Kind::String: AppendString(out, text_); break;
     case Kind::Array:
-    case Kind::Object: {
-      const bool object = kind_ == Kind::Object;
-      out += object ? '{' : '[';
+      out += '[';
       for (size_t k = 0; k < members_.size(); ++k) {
         if (k) out += ',';
-        if (object) {
-          AppendString(out, members_[k].key);
-          out += ':';
-        }
         members_[k].value.DumpTo(out);
       }
-      out += object ? '}' : ']';
+      out += ']';
+      break;
+    case Kind::Object: {
+      out += '{';
+      const std::vector<uint32_t> order = KeyOrder(members_);
+      for (size_t k = 0; k < order.size(); ++k) {
+        if (k) out += ',';
+        const Member& m = members_[order[k]];
+        AppendString(out, m.key);
+        out += ':';
+        m.value.DumpTo(out);
+      }
+      out += '}';
       break;
     }
   }

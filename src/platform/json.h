@@ -19,12 +19,14 @@ inline constexpr int kMaxDepth = 256;
 
 namespace detail {
 class Parser;
-}
+}  // namespace detail
 
 // One JSON value: null, true/false, a number, a string (UTF-8), an array or an object.
 // Numbers keep what the text said: an integer written without fraction or exponent that fits
 // 64 bits stays an integer (Integer when negative, Unsigned otherwise), anything else is Real.
-// An object's members are kept sorted by name, each name once (the last one written wins).
+// An object holds each member name once: read from text, its members are in name order (of
+// members of one name, the last one written stays); built, in the order they were added. Its
+// text has them in name order either way.
 class Value {
  public:
   enum class Kind : uint8_t { Null, Bool, Integer, Unsigned, Real, String, Array, Object };
@@ -85,7 +87,7 @@ class Value {
   const Value& At(size_t k) const;
   // The member called key of an object, or null when there is none or this is no object.
   const Value* Find(std::string_view key) const;
-  // The elements (keys empty) or the members (sorted by key) as stored.
+  // The elements (keys empty) or the members, as stored.
   const std::vector<Member>& Members() const { return members_; }
 
   // The member called key, added as null if missing; a null value becomes an empty object

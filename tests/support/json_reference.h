@@ -61,13 +61,10 @@ inline std::string Differs(const plat::json::Value& ours, const nlohmann::json& 
     case T::object: {
       if (!ours.IsObject()) return kind("an object");
       if (ours.Size() != ref.size()) return path + ": another number of members";
-      size_t k = 0;
-      for (auto it = ref.begin(); it != ref.end(); ++it, ++k) {
-        const auto& m = ours.Members()[k];
-        if (m.key != it.key()) return path + ": member " + std::to_string(k) + " is not \"" + it.key() + "\"";
+      for (auto it = ref.begin(); it != ref.end(); ++it) {
         const plat::json::Value* found = ours.Find(it.key());
-        if (found != &m.value) return path + ": Find(\"" + it.key() + "\") does not find its member";
-        std::string d = Differs(m.value, it.value(), path + "." + it.key());
+        if (!found) return path + ": no member \"" + it.key() + "\"";
+        std::string d = Differs(*found, it.value(), path + "." + it.key());
         if (!d.empty()) return d;
       }
       return "";

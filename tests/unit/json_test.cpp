@@ -217,6 +217,28 @@ TEST(Json, MembersAreFoundByNameAndElementsByIndex) {
   EXPECT_EQ(z.At(0).AsString(), "");
 }
 
+TEST(Json, ManyMembersInAnyOrderAreHeldOnceEachInNameOrder) {
+  // Names written from the last to the first, each twice (the second time with its index).
+  std::string text = "{";
+  const int n = 5000;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k = n - 1; k >= 0; --k) {
+      if (text.size() > 1) text += ',';
+      text += "\"m" + std::to_string(k) + "\":" + (pass ? std::to_string(k) : "null");
+    }
+  text += "}";
+  EXPECT_EQ(json_reference::AgreeWithLibrary(text), "");
+  const auto v = plat::json::Parse(text);
+  ASSERT_TRUE(v.has_value());
+  ASSERT_EQ(v->Size(), static_cast<size_t>(n));
+  for (size_t k = 1; k < v->Size(); ++k) ASSERT_LT(v->Members()[k - 1].key, v->Members()[k].key) << k;
+  for (int k : {0, 1, 777, n - 1}) {
+    const Value* m = v->Find("m" + std::to_string(k));
+    ASSERT_NE(m, nullptr) << k;
+    EXPECT_EQ(m->AsInt64(), k);
+  }
+}
+
 TEST(Json, DoublesAreWrittenAsTheLibraryWritesThem) {
   struct Case {
     double v;
