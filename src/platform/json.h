@@ -35,25 +35,17 @@ class Value {
 
   // Null.
   Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : kind_(Kind::Bool) { bool_ = b; }
+  Value(std::nullptr_t);
+  Value(bool b);
   // A signed integer type gives Integer, an unsigned one Unsigned.
   template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-  Value(T v) {
-    if constexpr (std::is_signed_v<T>) {
-      kind_ = Kind::Integer;
-      int_ = static_cast<int64_t>(v);
-    } else {
-      kind_ = Kind::Unsigned;
-      uint_ = static_cast<uint64_t>(v);
-    }
-  }
+  Value(T v);
   // A float is held as the double of the same value.
-  Value(double v) : kind_(Kind::Real) { real_ = v; }
-  Value(float v) : Value(static_cast<double>(v)) {}
-  Value(const char* s) : kind_(Kind::String), text_(s) {}
-  Value(std::string s) : kind_(Kind::String), text_(std::move(s)) {}
-  Value(std::string_view s) : kind_(Kind::String), text_(s) {}
+  Value(double v);
+  Value(float v);
+  Value(const char* s);
+  Value(std::string s);
+  Value(std::string_view s);
   // An array of these elements.
   static Value Array(std::initializer_list<Value> items = {});
   // An object with no members.
@@ -124,6 +116,25 @@ struct Value::Member {
   Value value;
   bool operator==(const Member&) const = default;
 };
+
+// (Defined here, where Member is complete: each one may have to destroy the member list.)
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : kind_(Kind::Bool) { bool_ = b; }
+template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int>>
+inline Value::Value(T v) {
+  if constexpr (std::is_signed_v<T>) {
+    kind_ = Kind::Integer;
+    int_ = static_cast<int64_t>(v);
+  } else {
+    kind_ = Kind::Unsigned;
+    uint_ = static_cast<uint64_t>(v);
+  }
+}
+inline Value::Value(double v) : kind_(Kind::Real) { real_ = v; }
+inline Value::Value(float v) : Value(static_cast<double>(v)) {}
+inline Value::Value(const char* s) : kind_(Kind::String), text_(s) {}
+inline Value::Value(std::string s) : kind_(Kind::String), text_(std::move(s)) {}
+inline Value::Value(std::string_view s) : kind_(Kind::String), text_(s) {}
 
 // Reads text as exactly one JSON value (RFC 8259) with optional blanks around it and an
 // optional UTF-8 byte order mark first; a NUL byte after the value ends the text (what follows
