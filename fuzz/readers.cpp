@@ -1,4 +1,4 @@
-// What must hold of every input to the three readers of outside input.
+// What must hold of every input to the readers of outside input.
 #include "fuzz/readers.h"
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "play/game_data.h"
 #include "services/settings_store.h"
+#include "tests/support/json_reference.h"
 
 namespace fuzz {
 
@@ -79,6 +80,12 @@ std::string CheckGameDataText(const uint8_t* data, size_t size) {
   if (!(*back == *record)) return "a record as written reads back as another record: " + Printable(json);
   if (ToJson(*back) != json) return "a record writes two different texts: " + Printable(json);
   return "";
+}
+
+std::string CheckJsonText(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string problem = json_reference::AgreeWithLibrary(input);
+  return problem.empty() ? "" : problem + ", for " + Printable(std::string(input));
 }
 
 std::string CheckScriptText(const uint8_t* data, size_t size) {

@@ -16,6 +16,12 @@ std::string CheckSettingsText(const uint8_t* data, size_t size);
 // the same record; a text refused has a reason. Returns what went wrong, or "".
 std::string CheckGameDataText(const uint8_t* data, size_t size);
 
+// The JSON reader: a text is refused with an error naming a byte, or read as the value the
+// reference library reads from it, written as that library writes it, and read back as the
+// same value from there; only nesting deeper than the reader's limit may be refused where the
+// library reads it. Returns what went wrong, or "".
+std::string CheckJsonText(const uint8_t* data, size_t size);
+
 // The --script parser: a script either parses into events with frames from 1 and finite
 // coordinates, or fails with a one-line error naming its line and no events; the frame count
 // of a headless run is past every event. Returns what went wrong, or "".

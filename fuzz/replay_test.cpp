@@ -27,6 +27,7 @@ void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 const Target kTargets[] = {
     {"settings", fuzz::CheckSettingsText},
     {"game_data", fuzz::CheckGameDataText},
+    {"json", fuzz::CheckJsonText},
     {"script", fuzz::CheckScriptText},
 };
 

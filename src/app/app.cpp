@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
 
 #include "board/data.h"
 #include "content/scenes.h"
@@ -16,6 +15,7 @@
 #include "engine/timer.h"
 #include "engine/tween.h"
 #include "platform/files.h"
+#include "platform/json.h"
 #include "services/ads_controller.h"
 #include "services/settings_store.h"
 #include "services/view_helpers.h"
@@ -332,11 +332,11 @@ void Shutdown() {
 }
 
 std::string StateJson() {
-  nlohmann::json j;
+  plat::json::Value j;
   j["scene"] = eng::E().scenes.ActiveName();
   j["frame"] = eng::E().clock.frameCount;
   content::DescribeState(j);
-  return j.dump();
+  return j.Dump();
 }
 
 }  // namespace app

@@ -561,15 +561,20 @@ void RegisterScenes() {
 }
 
 namespace {
+using plat::json::Value;
+
+// A screen point (pixels) as [x, y].
+Value Point(float x, float y) { return Value::Array({x, y}); }
+
 // The leaderboard panel: what it shows, and where to tap its parts (screen pixels).
-void DescribeLeaderBoard(nlohmann::json& out) {
+void DescribeLeaderBoard(Value& out) {
   LeaderBoard* lb = LeaderBoard::instance.get();
   if (!lb) return;
   auto at = [](const eng::Object* o) {
     const eng::Rect r = eng::ui::ScreenRect(o);
-    return nlohmann::json::array({r.x + r.width / 2, r.y + r.height / 2});
+    return Point(r.x + r.width / 2, r.y + r.height / 2);
   };
-  nlohmann::json l;
+  Value l;
   l["frame"] = lb->FrameShown();
   l["loading"] = lb->loadingObject && lb->loadingObject->ActiveSelf();
   l["notice"] = lb->NotiShown() && lb->notiText ? lb->notiText->text : "";
@@ -584,18 +589,18 @@ void DescribeLeaderBoard(nlohmann::json& out) {
     l["typing"] = lb->inputField->focused;
     l["fieldAt"] = at(lb->inputField->gameObject);
   }
-  nlohmann::json tabs = nlohmann::json::array();
-  for (const auto& t : lb->imgTabButton) tabs.push_back(t ? at(t->gameObject) : nlohmann::json());
-  l["tabsAt"] = tabs;
+  Value tabs = Value::Array();
+  for (const auto& t : lb->imgTabButton) tabs.Push(t ? at(t->gameObject) : Value());
+  l["tabsAt"] = std::move(tabs);
   if (GamePlayUI* hud = GamePlayUI::instance.get(); hud && hud->btRank) {
     const eng::Vec2 p = eng::E().camera.WorldToScreenPoint(hud->btRank->Position());
-    l["rankButtonAt"] = {p.x, p.y};
+    l["rankButtonAt"] = Point(p.x, p.y);
   }
-  out["leaderboard"] = l;
+  out["leaderboard"] = std::move(l);
 }
 }  // namespace
 
-void DescribeState(nlohmann::json& out) {
+void DescribeState(Value& out) {
   out["player"] = Data::namePlayer.value_or("");
   out["mode"] = static_cast<int>(Data::idTypeGame);
   out["popup"] = Data::idPopup;
@@ -622,7 +627,7 @@ void DescribeState(nlohmann::json& out) {
     for (auto [name, button] : {std::pair{"offerAccept", "ButtonOK"}, std::pair{"offerDecline", "ButtonNoThank"}})
       if (eng::Object* o = eng::FindObject(button)) {
         const eng::Rect r = eng::ui::ScreenRect(o);
-        out[name] = {r.x + r.width / 2, r.y + r.height / 2};
+        out[name] = Point(r.x + r.width / 2, r.y + r.height / 2);
       }
   }
   out["videoAwaited"] = Data::isViewVideo;
@@ -633,50 +638,50 @@ void DescribeState(nlohmann::json& out) {
   // ---- end Game Time
   // For each tray piece, a drag that places it: from the piece to a finger point where its
   // anchor lands on the first cell where it fits (screen pixels).
-  nlohmann::json tray = nlohmann::json::array();
+  Value tray = Value::Array();
   const eng::Camera& cam = eng::E().camera;
   for (auto& ref : m->blocks) {
     Block* b = ref.get();
     if (!b) continue;
-    nlohmann::json piece;
+    Value piece;
     piece["id"] = b->id;
     piece["slot"] = b->idPosInBot;
     const eng::Vec2 at = cam.WorldToScreenPoint(b->gameObject->Position());
-    piece["screen"] = {at.x, at.y};
-    if (auto drop = DropPoint(*b)) piece["drop"] = {drop->x, drop->y};
+    piece["screen"] = Point(at.x, at.y);
+    if (auto drop = DropPoint(*b)) piece["drop"] = Point(drop->x, drop->y);
     piece["turn"] = b->zRotation;
     piece["armed"] = b->RotateMarkerShown();
-    tray.push_back(piece);
+    tray.Push(std::move(piece));
   }
-  out["tray"] = tray;
+  out["tray"] = std::move(tray);
   // The tutorials: their counters, whether one runs, the guide's hand and text, and where the
   // first tutorial's pause and menu buttons are (screen pixels).
   {
-    nlohmann::json tut;
+    Value tut;
     tut["running"] = Data::isTutorial;
-    tut["help"] = {Data::countHelp, Data::countHelpTime, Data::countHelpBomb, Data::countHelpRotate, Data::countHelpSudoku};
+    tut["help"] = Value::Array({Data::countHelp, Data::countHelpTime, Data::countHelpBomb, Data::countHelpRotate, Data::countHelpSudoku});
     tut["hand"] = m->guid_hand && m->guid_hand->ActiveInHierarchy();
     eng::TextLabel* text = m->textGuild.get();
-    tut["text"] = text && text->gameObject->ActiveInHierarchy() ? nlohmann::json(text->text) : nlohmann::json();
+    tut["text"] = text && text->gameObject->ActiveInHierarchy() ? Value(text->text) : Value();
     if (m->buttonPause) {
       const eng::Vec2 at = cam.WorldToScreenPoint(m->buttonPause->Position());
-      tut["pause"] = {at.x, at.y};
+      tut["pause"] = Point(at.x, at.y);
     }
     if (GamePlayUI::instance && GamePlayUI::instance->btMenu) {
       const eng::Vec2 at = cam.WorldToScreenPoint(GamePlayUI::instance->btMenu->Position());
-      tut["menu"] = {at.x, at.y};
+      tut["menu"] = Point(at.x, at.y);
     }
-    out["tutorial"] = tut;
+    out["tutorial"] = std::move(tut);
   }
   // Rotate Mode: the charges, the load, the stars on the board and where to press the button.
   if (Data::IsRotate() && ButtonRotate::instance) {
-    nlohmann::json rotate;
+    Value rotate;
     rotate["charges"] = Data::countRotate;
     rotate["load"] = ButtonRotate::instance->curentLoad;
     rotate["stars"] = PoolsStar::instance ? PoolsStar::instance->pooledObjects.size() : 0;
     const eng::Vec2 at = cam.WorldToScreenPoint(ButtonRotate::instance->gameObject->Position());
-    rotate["button"] = {at.x, at.y};
-    out["rotate"] = rotate;
+    rotate["button"] = Point(at.x, at.y);
+    out["rotate"] = std::move(rotate);
   }
 }
 

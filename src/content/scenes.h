@@ -3,9 +3,8 @@
 
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/math.h"
+#include "platform/json.h"
 
 class Block;
 
@@ -28,7 +27,7 @@ void StopPreload();
 // Registers the build function of every scene with the engine.
 void RegisterScenes();
 // Adds the observable state of the running scene (for browser tests and tools).
-void DescribeState(nlohmann::json& out);
+void DescribeState(plat::json::Value& out);
 // The screen point (pixels) to drag a tray piece to so that it lands on the first cell where
 // it fits, or none when it fits nowhere.
 std::optional<eng::Vec2> DropPoint(const Block& block);

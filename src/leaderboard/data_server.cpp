@@ -5,29 +5,26 @@
 #include <limits>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/object.h"
 #include "play/manager.h"
+#include "platform/json.h"
 #include "platform/platform.h"
 #include "services/settings_store.h"
 
 namespace {
 
-using nlohmann::json;
+using plat::json::Value;
 
 // Highest score a reply may carry (the server's own limit); anything else is a broken reply.
 constexpr long long kMaxScore = 1000000000;
 
 // The integer at key of o within [lo, hi], or false. Absent keys give fallback when allowed.
-bool ReadInt(const json& o, const char* key, long long lo, long long hi, int& out, bool required) {
-  auto it = o.find(key);
-  if (it == o.end()) return !required;
-  if (!it->is_number_integer()) return false;
-  const long long v = it->get<long long>();
-  if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(hi)) return false;
-  if (v < lo || v > hi) return false;
-  out = static_cast<int>(v);
+bool ReadInt(const Value& o, const char* key, long long lo, long long hi, int& out, bool required) {
+  const Value* v = o.Find(key);
+  if (!v) return !required;
+  const std::optional<int64_t> n = v->AsInt64();
+  if (!n || *n < lo || *n > hi) return false;
+  out = static_cast<int>(*n);
   return true;
 }
 
@@ -41,31 +38,32 @@ std::string CutName(std::string s, size_t max) {
 }
 
 // The rows of a "players" array, or false when it is not one or a row is malformed.
-bool ReadPlayers(const json& a, std::vector<RankPlayer>& out, std::string& why) {
-  if (!a.is_array()) {
+bool ReadPlayers(const Value& a, std::vector<RankPlayer>& out, std::string& why) {
+  if (!a.IsArray()) {
     why = "\"players\" is not an array";
     return false;
   }
-  for (const json& row : a) {
+  for (size_t k = 0; k < a.Size(); ++k) {
+    const Value& row = a.At(k);
     if (out.size() >= DataServer::kMaxRowsPerReply) break;
-    if (!row.is_object()) {
+    if (!row.IsObject()) {
       why = "a row of \"players\" is not an object";
       return false;
     }
-    auto name = row.find("player_name");
+    const Value* name = row.Find("player_name");
     RankPlayer p;
-    if (name == row.end() || !name->is_string() || !ReadInt(row, "score", 0, kMaxScore, p.score, true)) {
+    if (!name || !name->IsString() || !ReadInt(row, "score", 0, kMaxScore, p.score, true)) {
       why = "a row lacks a text \"player_name\" or an integer \"score\" in range";
       return false;
     }
-    p.playerName = CutName(name->get<std::string>(), DataServer::kMaxNameBytes);
+    p.playerName = CutName(name->AsString(), DataServer::kMaxNameBytes);
     out.push_back(std::move(p));
   }
   return true;
 }
 
-bool ReadRank(const json& o, RankTable& out, std::string& why) {
-  if (!o.is_object()) {
+bool ReadRank(const Value& o, RankTable& out, std::string& why) {
+  if (!o.IsObject()) {
     why = "a table is not an object";
     return false;
   }
@@ -75,8 +73,8 @@ bool ReadRank(const json& o, RankTable& out, std::string& why) {
     why = "a table lacks an integer \"score\" or \"position\" in range";
     return false;
   }
-  auto players = o.find("players");
-  if (players == o.end()) {
+  const Value* players = o.Find("players");
+  if (!players) {
     why = "a table lacks \"players\"";
     return false;
   }
@@ -181,31 +179,32 @@ void DataServer::Fail(int idAction, bool unreachable) {
 }
 
 void DataServer::RequestSuccess(const std::string& text, int idAction, int type, const std::string& bestKey) {
-  const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  std::string error;
+  const std::optional<Value> j = plat::json::Parse(text, &error);
   std::string why;
   std::array<RankTable, 3> ranks{};
   std::vector<RankPlayer> more;
-  if (j.is_discarded()) {
-    why = "not JSON";
-  } else if (!j.is_object()) {
+  if (!j) {
+    why = "not JSON (" + error + ")";
+  } else if (!j->IsObject()) {
     why = "not a JSON object";
   } else if (idAction == 2) {
-    auto r = j.find("ranks");
-    if (r == j.end() || !r->is_object()) {
+    const Value* r = j->Find("ranks");
+    if (!r || !r->IsObject()) {
       why = "no \"ranks\" object";
     } else {
       const char* keys[3] = {"rankday", "rankweek", "rankall"};
       for (size_t k = 0; k < 3 && why.empty(); ++k) {
-        auto t = r->find(keys[k]);
-        if (t == r->end())
+        const Value* t = r->Find(keys[k]);
+        if (!t)
           why = std::string("no \"") + keys[k] + "\"";
         else
           ReadRank(*t, ranks[k], why);
       }
     }
   } else {
-    auto p = j.find("players");
-    if (p == j.end())
+    const Value* p = j->Find("players");
+    if (!p)
       why = "no \"players\"";
     else
       ReadPlayers(*p, more, why);

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include <nlohmann/json.hpp>
+#include "platform/json.h"
 
 namespace {
+
+using plat::json::Value;
 
 // The float as the shortest decimal that reads back as the same float, held as a double, so
 // 37.5 prints as 37.5 and 0.1f as 0.1 rather than 0.10000000149011612.
@@ -24,16 +26,15 @@ double ShortestDouble(float v) {
   return std::strtod(buf, nullptr);
 }
 
-// The record's text, written as nlohmann's dump(4) writes an object whose members keep their
-// insertion order, without a second (ordered) JSON type for it: the numbers' text comes from
-// the one JSON type every other reader and writer uses.
+// The record's text, pretty-printed as a JSON library's dump(4) writes an object whose members
+// keep their insertion order; the numbers' text is the one the JSON writer gives them.
 class RecordWriter {
  public:
   // Opens the record's outer object.
   RecordWriter() { text_ = "{"; }
   void Int(const char* name, int v) { Member(name) += std::to_string(v); }
   void Bool(const char* name, bool v) { Member(name) += v ? "true" : "false"; }
-  void Double(const char* name, double v) { Member(name) += nlohmann::json(v).dump(); }
+  void Double(const char* name, double v) { plat::json::AppendNumber(Member(name), v); }
   // A list of objects, each written by write(*this, item) with Int members; [] when empty.
   template <typename T, typename Write>
   void List(const char* name, const std::vector<T>& items, Write write) {
@@ -87,27 +88,23 @@ class RecordWriter {
 };
 
 // Reads member name of obj into out when present; false (with why) when present but unusable.
-bool ReadInt(const nlohmann::json& obj, const char* name, int& out, std::string& why) {
-  auto it = obj.find(name);
-  if (it == obj.end()) return true;
-  if (it->is_number_integer()) {
-    const bool isUnsigned = it->is_number_unsigned();
-    if (isUnsigned ? it->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
-                   : (it->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                      it->get<int64_t>() <= std::numeric_limits<int32_t>::max())) {
-      out = static_cast<int>(it->get<int64_t>());
-      return true;
-    }
+bool ReadInt(const Value& obj, const char* name, int& out, std::string& why) {
+  const Value* v = obj.Find(name);
+  if (!v) return true;
+  if (const std::optional<int64_t> n = v->AsInt64();
+      n && *n >= std::numeric_limits<int32_t>::min() && *n <= std::numeric_limits<int32_t>::max()) {
+    out = static_cast<int>(*n);
+    return true;
   }
   why = std::string("member \"") + name + "\" is not a 32-bit integer";
   return false;
 }
 
-bool ReadFloat(const nlohmann::json& obj, const char* name, float& out, std::string& why) {
-  auto it = obj.find(name);
-  if (it == obj.end()) return true;
-  if (it->is_number()) {
-    const double v = it->get<double>();
+bool ReadFloat(const Value& obj, const char* name, float& out, std::string& why) {
+  const Value* it = obj.Find(name);
+  if (!it) return true;
+  if (it->IsNumber()) {
+    const double v = it->AsDouble();
     // Every number that rounds to a finite float, up to half a step past the largest one:
     // the shortest text of the largest float (3.4028235e+38, as ToJson writes it) is a little
     // above it and must read back.
@@ -121,11 +118,11 @@ bool ReadFloat(const nlohmann::json& obj, const char* name, float& out, std::str
   return false;
 }
 
-bool ReadBool(const nlohmann::json& obj, const char* name, bool& out, std::string& why) {
-  auto it = obj.find(name);
-  if (it == obj.end()) return true;
-  if (it->is_boolean()) {
-    out = it->get<bool>();
+bool ReadBool(const Value& obj, const char* name, bool& out, std::string& why) {
+  const Value* v = obj.Find(name);
+  if (!v) return true;
+  if (v->IsBool()) {
+    out = v->AsBool();
     return true;
   }
   why = std::string("member \"") + name + "\" is not true or false";
@@ -133,17 +130,17 @@ bool ReadBool(const nlohmann::json& obj, const char* name, bool& out, std::strin
 }
 
 // The array member name as a list of objects; null when missing; false when unusable.
-bool ReadArray(const nlohmann::json& obj, const char* name, const nlohmann::json*& out, std::string& why) {
+bool ReadArray(const Value& obj, const char* name, const Value*& out, std::string& why) {
   out = nullptr;
-  auto it = obj.find(name);
-  if (it == obj.end() || it->is_null()) return true;
-  if (it->is_array()) {
-    for (const auto& e : *it)
-      if (!e.is_object()) {
+  const Value* v = obj.Find(name);
+  if (!v || v->IsNull()) return true;
+  if (v->IsArray()) {
+    for (size_t k = 0; k < v->Size(); ++k)
+      if (!v->At(k).IsObject()) {
         why = std::string("an entry of \"") + name + "\" is not an object";
         return false;
       }
-    out = &*it;
+    out = v;
     return true;
   }
   why = std::string("member \"") + name + "\" is not a list";
@@ -183,9 +180,11 @@ std::optional<GameData> FromJson(const std::string& text, std::string* whyOut) {
     if (whyOut) *whyOut = std::move(reason);
     return std::nullopt;
   };
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded()) return fail("not JSON");
-  if (!root.is_object()) return fail("not a JSON object");
+  std::string error;
+  const std::optional<Value> parsed = plat::json::Parse(text, &error);
+  if (!parsed) return fail("not JSON (" + error + ")");
+  const Value& root = *parsed;
+  if (!root.IsObject()) return fail("not a JSON object");
 
   GameData d;
   if (!ReadInt(root, "score", d.score, why) || !ReadInt(root, "countRotate", d.countRotate, why) ||
@@ -193,11 +192,12 @@ std::optional<GameData> FromJson(const std::string& text, std::string* whyOut) {
       !ReadFloat(root, "countTimeLeft", d.countTimeLeft, why) || !ReadBool(root, "isSaveMe", d.isSaveMe, why))
     return fail(why);
 
-  const nlohmann::json* cells = nullptr;
-  const nlohmann::json* blocks = nullptr;
+  const Value* cells = nullptr;
+  const Value* blocks = nullptr;
   if (!ReadArray(root, "cells", cells, why) || !ReadArray(root, "blocks", blocks, why)) return fail(why);
   if (cells) {
-    for (const auto& e : *cells) {
+    for (size_t k = 0; k < cells->Size(); ++k) {
+      const Value& e = cells->At(k);
       CellData c;
       if (!ReadInt(e, "i", c.i, why) || !ReadInt(e, "j", c.j, why) || !ReadInt(e, "idSprite", c.idSprite, why) ||
           !ReadInt(e, "status", c.status, why) || !ReadInt(e, "count", c.count, why) ||
@@ -207,7 +207,8 @@ std::optional<GameData> FromJson(const std::string& text, std::string* whyOut) {
     }
   }
   if (blocks) {
-    for (const auto& e : *blocks) {
+    for (size_t k = 0; k < blocks->Size(); ++k) {
+      const Value& e = blocks->At(k);
       BlockData b;
       if (!ReadInt(e, "id", b.id, why) || !ReadInt(e, "idPosInBot", b.idPosInBot, why) ||
           !ReadInt(e, "idParentStar", b.idParentStar, why) || !ReadInt(e, "idTypeJewel", b.idTypeJewel, why))

@@ -229,6 +229,35 @@ TEST(GameDataJson, RefusesTextsThatAreNotARecord) {
   }
 }
 
+TEST(GameDataJson, ATextThatIsNotJsonIsRefusedSayingWhatAndWhere) {
+  struct Case {
+    std::string text;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {"{\"score\": 12", "end of text in an object at byte 12"},
+      {"{\"score\": 12,}", "member name in quotes at byte 13"},
+      {"{\"score\": 012}", "',' or '}' in an object at byte 11"},
+      {"{\"countTimeLeft\": 1e999}", "too large for a double at byte 18"},
+      {"{\"cells\": []} []", "text after the value at byte 14"},
+      {"{\"name\": \"\\ud800\"}", "surrogate"},
+      {"{\"name\": \"\xc3\"}", "not UTF-8"},
+      {std::string(300, '[') + std::string(300, ']'), "nested too deep at byte 256"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(FromJson(c.text, &why).has_value()) << c.text;
+    EXPECT_EQ(why.rfind("not JSON", 0), 0u) << why;
+    EXPECT_NE(why.find(c.what), std::string::npos) << c.text << " -> " << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  }
+  // A record followed by the zeros of a file cut short is the record.
+  const std::string padded = std::string(kSampleText) + std::string(64, '\0');
+  auto back = FromJson(padded);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(*back, Sample());
+}
+
 TEST(GameDataJson, ExtremeButValidIntegersAreKept) {
   auto back = FromJson(R"({"score": 2147483647, "countStep": -2147483648})");
   ASSERT_TRUE(back.has_value());
