@@ -73,10 +73,11 @@ struct KindAccess {
 template <class T, class C>
 auto As(C* c) -> std::conditional_t<std::is_const_v<C>, const T, T>* {
   using U = std::remove_cv_t<T>;
-  static_assert(std::is_base_of_v<Component, U>, "As<T> casts between components");
-  static_assert(std::is_base_of_v<Component, std::remove_cv_t<C>>, "As<T> casts between components");
+  using Result = std::conditional_t<std::is_const_v<C>, const T, T>*;
+  static_assert(std::is_base_of_v<Component, U> && std::is_base_of_v<Component, std::remove_cv_t<C>>,
+                "As<T> casts between components");
   static_assert(detail::DeclaresKind<U>(), "a component looked up by its type declares its kind: ENG_KIND(Class) in its body");
-  if (c && detail::KindAccess::Is(*c, detail::KindOf<U>())) return static_cast<std::conditional_t<std::is_const_v<C>, const T, T>*>(c);
+  if (c && detail::KindAccess::Is(*c, detail::KindOf<U>())) return static_cast<Result>(c);
   return nullptr;
 }
 
