@@ -8,6 +8,7 @@
 #include "engine/tween.h"
 
 class Cell : public eng::Copyable<Cell, eng::Behaviour> {
+  ENG_KIND(Cell);
  public:
   // The visible face; found on the cell's object or its child "Front" when not set.
   eng::Sprite* sprFront = nullptr;

@@ -27,6 +27,7 @@ class Pools : public eng::LatestInstance<Pools> {
 
 // The underlay shown under a cell while the board fades at the end of a game.
 class BlockEndGame : public eng::Copyable<BlockEndGame, eng::Behaviour> {
+  ENG_KIND(BlockEndGame);
  public:
   eng::Sprite* spr = nullptr;
   void Awake() override { spr = gameObject->GetComponent<eng::Sprite>(); }
@@ -48,6 +49,7 @@ class PoolsBlockEnd : public eng::LatestInstance<PoolsBlockEnd> {
 
 // A translucent square shown over a board cell as the landing preview of a dragged piece.
 class CellShadown : public eng::Copyable<CellShadown, eng::Behaviour> {
+  ENG_KIND(CellShadown);
  public:
   // The square sprite; found on the shadow's own object.
   eng::Sprite* spr = nullptr;

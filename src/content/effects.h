@@ -36,6 +36,7 @@ class CupSheen : public eng::Behaviour {
 // Shrinks a panel (its own object's scale) just enough that its top, top canvas units above
 // the screen's centre, stays below the bar's lower edge on squat screens; never grows it.
 class FitUnderBar : public eng::Behaviour {
+  ENG_KIND(FitUnderBar);
  public:
   // A world point on the bar's lower edge; without one the panel keeps its size.
   eng::ObjRef barBottom;

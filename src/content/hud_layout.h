@@ -43,6 +43,7 @@ std::vector<preload::Job> HudPictureParts();
 
 // Three bursts of sparks, played once each time the object is shown (unscaled time).
 class FireworkShow : public eng::Behaviour {
+  ENG_KIND(FireworkShow);
  public:
   // One spark: its element and image, filled by the builder.
   struct Spark {

@@ -44,6 +44,7 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 
 // A player on a scene object: clip, volume, loop, play, pause, stop.
 class AudioSource : public Component {
+  ENG_KIND(AudioSource);
  public:
   ClipPtr clip;
   float volume = 1;

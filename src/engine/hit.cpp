@@ -27,7 +27,7 @@ Object* OverlapPoint(Vec2 world) {
     if (!o->ActiveInHierarchy()) continue;
     bool hit = false;
     for (auto& c : o->Components())
-      if (auto* col = dynamic_cast<const Collider2D*>(c.get()); col && col->enabled && col->OverlapPoint(world)) {
+      if (auto* col = As<const Collider2D>(c.get()); col && col->enabled && col->OverlapPoint(world)) {
         hit = true;
         break;
       }

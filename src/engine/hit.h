@@ -7,6 +7,7 @@ namespace eng {
 
 // A box (size, in local units, centred at offset) or, when radius > 0, a circle.
 class Collider2D : public Copyable<Collider2D> {
+  ENG_KIND(Collider2D);
  public:
   Vec2 size{1, 1};
   Vec2 offset;

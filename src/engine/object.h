@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/kind.h"
 #include "engine/math.h"
 
 namespace eng {
@@ -56,12 +57,16 @@ class Component {
  private:
   friend class Object;
   friend struct detail::Access;
+  friend struct detail::KindAccess;
   bool awoken = false;
   bool started = false;
   // Called once, just before Awake: false when another live component holds a single-instance
   // slot this one claims (engine/single.h); the engine then destroys this component's object
   // instead of waking it.
   virtual bool TryClaim() { return true; }
+  // Whether this component is of the given kind (engine/kind.h): ENG_KIND answers it for each
+  // class that declares one; a component of no declared kind is of none.
+  virtual bool IsKind(KindId /*kind*/) const { return false; }
 };
 
 // Mixin that makes a component copyable by Instantiate through its copy constructor.
@@ -150,10 +155,11 @@ class Object : public std::enable_shared_from_this<Object> {
     Attach(std::move(c));
     return raw;
   }
+  // The first component that is a T (its class is T or derives from T; T declares its kind).
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>

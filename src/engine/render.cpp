@@ -188,8 +188,8 @@ void DrawUITree(DrawList& list, const Object* o, float scale) {
   if (!o->ActiveSelf() || o->Destroyed()) return;
   for (auto& c : o->Components()) {
     if (!c->enabled) continue;
-    if (auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(list, *img, scale);
-    if (auto* txt = dynamic_cast<const UIText*>(c.get())) DrawUIText(list, *txt, scale);
+    if (auto* img = As<const Image>(c.get())) DrawImage(list, *img, scale);
+    if (auto* txt = As<const UIText>(c.get())) DrawUIText(list, *txt, scale);
   }
   for (const Object* ch : o->Children()) DrawUITree(list, ch, scale);
 }
@@ -232,11 +232,11 @@ void Engine::BuildDrawList() {
     if (!o->ActiveInHierarchy()) continue;
     for (auto& c : o->Components()) {
       if (!c->enabled) continue;
-      if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
+      if (auto* s = As<const Sprite>(c.get())) {
         if (ui::CanvasOf(o) == nullptr) items.push_back({o->Position().z, s->sortingOrder, o->Serial(), s});
-      } else if (auto* t = dynamic_cast<const TextLabel*>(c.get())) {
+      } else if (auto* t = As<const TextLabel>(c.get())) {
         items.push_back({o->Position().z, t->sortingOrder, o->Serial(), t});
-      } else if (auto* cv = dynamic_cast<const Canvas*>(c.get())) {
+      } else if (auto* cv = As<const Canvas>(c.get())) {
         const Object* p = o->Parent();
         while (p && !p->GetComponent<Canvas>()) p = p->Parent();
         if (!p) canvases.emplace_back(cv, o);
@@ -250,7 +250,7 @@ void Engine::BuildDrawList() {
     return a.serial < b.serial;
   });
   for (auto& it : items) {
-    if (auto* s = dynamic_cast<const Sprite*>(it.comp))
+    if (auto* s = As<Sprite>(it.comp))
       DrawSprite(list, camera, *s);
     else
       DrawLabel(list, camera, *static_cast<const TextLabel*>(it.comp));

@@ -69,6 +69,7 @@ struct Skeleton {
 // frame time and rebuilds its mesh (applies the pose) unless updateEveryFrame is off, in which
 // case an owner advances it by hand (a ticker).
 class SkeletonAnimation : public Behaviour {
+  ENG_KIND(SkeletonAnimation);
  public:
   // The animations it can play, by name.
   std::vector<SkeletonClip> animations;

@@ -10,6 +10,7 @@ namespace eng {
 
 // A picture drawn centred on its object, size in world units before the object's scale.
 class Sprite : public Copyable<Sprite> {
+  ENG_KIND(Sprite);
  public:
   TexturePtr picture;
   Color color;
@@ -23,6 +24,7 @@ enum class Align { Left, Center, Right };
 // A single- or multi-line text centred vertically on its object; fontSize is the line
 // height in world units.
 class TextLabel : public Copyable<TextLabel> {
+  ENG_KIND(TextLabel);
  public:
   std::string text;
   float fontSize = 0.5f;

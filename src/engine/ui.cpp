@@ -125,8 +125,8 @@ bool Holds(const Object* o, Vec2 screen) {
 bool IsTarget(const Object* o) {
   for (auto& c : o->Components()) {
     if (!c->enabled) continue;
-    if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->raycastTarget) return true;
-    if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const InputField*>(c.get())) return true;
+    if (auto* img = As<const Image>(c.get()); img && img->raycastTarget) return true;
+    if (As<const Button>(c.get()) || As<const InputField>(c.get())) return true;
   }
   return false;
 }
@@ -158,7 +158,7 @@ Object* TopmostTarget(Vec2 screen) {
 template <class T>
 T* EnabledComponent(const Object* o) {
   for (auto& c : o->Components())
-    if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled) return t;
+    if (auto* t = As<T>(c.get()); t && t->enabled) return t;
   return nullptr;
 }
 
@@ -223,7 +223,7 @@ std::vector<CompRef<InputField>> FocusedFields() {
   std::vector<CompRef<InputField>> out;
   for (auto& sp : detail::Access::Objects())
     for (auto& c : sp->Components())
-      if (auto* f = dynamic_cast<InputField*>(c.get()); f && f->focused) out.emplace_back(f);
+      if (auto* f = As<InputField>(c.get()); f && f->focused) out.emplace_back(f);
   return out;
 }
 

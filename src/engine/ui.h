@@ -14,6 +14,7 @@ namespace eng {
 // The root of a UI tree. The scale from canvas units to screen pixels blends the width and
 // height ratios to the reference size (logarithmically, by matchWidthOrHeight: 0 width, 1 height).
 class Canvas : public Copyable<Canvas> {
+  ENG_KIND(Canvas);
  public:
   Vec2 referenceResolution{720, 1280};
   float matchWidthOrHeight = 0.5f;
@@ -23,6 +24,7 @@ class Canvas : public Copyable<Canvas> {
 
 // Position and size of a UI element relative to its parent's rectangle.
 class RectTransform : public Copyable<RectTransform> {
+  ENG_KIND(RectTransform);
  public:
   Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -47,6 +49,7 @@ class RectTransform : public Copyable<RectTransform> {
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class Image : public Copyable<Image> {
+  ENG_KIND(Image);
  public:
   TexturePtr picture;
   Color color;
@@ -57,6 +60,7 @@ class Image : public Copyable<Image> {
 };
 
 class UIText : public Copyable<UIText> {
+  ENG_KIND(UIText);
  public:
   std::string text;
   float fontSize = 40;  // line height in canvas units
@@ -66,6 +70,7 @@ class UIText : public Copyable<UIText> {
 
 // Calls onClick when a touch begins and ends inside the element.
 class Button : public Copyable<Button> {
+  ENG_KIND(Button);
  public:
   std::function<void()> onClick;
   bool interactable = true;
@@ -73,6 +78,7 @@ class Button : public Copyable<Button> {
 
 // A one-line text entry; focused by a tap, fed by the input's typed text.
 class InputField : public Copyable<InputField> {
+  ENG_KIND(InputField);
  public:
   std::string text;
   int characterLimit = 0;  // 0: no limit (counted in code points)

@@ -65,6 +65,7 @@ class LeaderBoardDataSource : public eng::SingleInstance<LeaderBoardDataSource> 
 // One player row: place (or medal), name and score. Its labels are found by name the first
 // time the row is used: "stt", "name", "score", "medal".
 class LeaderBoardItem : public eng::Copyable<LeaderBoardItem> {
+  ENG_KIND(LeaderBoardItem);
  public:
   eng::CompRef<eng::UIText> mSTT, mNameText, mScore;
   eng::CompRef<eng::Image> mIcon;

@@ -105,7 +105,7 @@ void PoolsBomb::PoolObject() {
 void PoolsBomb::Effect(int i, int j, bool isShake) {
   for (const eng::CompRef<port::Bomb>& b : listBomb) {
     if (!b || !b->CheckVisible(i, j)) continue;
-    if (auto* bomb = dynamic_cast<Bomb*>(b.get())) isShake ? bomb->Shake() : bomb->Idle();
+    if (auto* bomb = eng::As<Bomb>(b.get())) isShake ? bomb->Shake() : bomb->Idle();
     return;
   }
 }

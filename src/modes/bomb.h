@@ -12,6 +12,7 @@
 // One bomb: a sprite with a child label showing its countdown. The board places, ticks and
 // restores it (Cells); it sits on a cell whose state is BOMB for as long as it lives.
 class Bomb : public eng::Copyable<Bomb, port::Bomb> {
+  ENG_KIND(Bomb);
  public:
   // The countdown's label; a copy finds its own child label when it wakes.
   eng::TextLabel* txtCount = nullptr;

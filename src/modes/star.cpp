@@ -60,7 +60,7 @@ void StarController::SetInvisible(float /*delta*/) {
 void StarController::Arrive() {
   SoundManager::PlaySound("star", 0.3f);
   eng::tween::KillAllOn(gameObject);
-  if (auto* pool = dynamic_cast<PoolsStar*>(port::PoolsStar::instance.get())) {
+  if (auto* pool = eng::As<PoolsStar>(port::PoolsStar::instance.get())) {
     pool->Destroy(this);
   } else {
     eng::Destroy(gameObject);
@@ -100,7 +100,7 @@ port::StarController* PoolsStar::GetStar() {
 
 void PoolsStar::Effect(int i, int j, bool isShake) {
   for (const eng::CompRef<port::StarController>& s : pooledObjects) {
-    auto* star = dynamic_cast<StarController*>(s.get());
+    auto* star = eng::As<StarController>(s.get());
     if (!star || star->IsFlying() || !star->CheckVisible(i, j)) continue;
     isShake ? star->Shake() : star->Idle();
     return;

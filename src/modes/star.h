@@ -13,6 +13,7 @@
 // One star on a filled cell. The board places it (Cells::CreateStar) and launches it when its
 // cell is cleared; on arrival at the rotate button it adds one point to the button's load.
 class StarController : public eng::Copyable<StarController, port::StarController> {
+  ENG_KIND(StarController);
  public:
   // The world point the stars fly to: the rotate button.
   static constexpr eng::Vec3 TARGET{-2.9f, -3.9f, -2.f};
@@ -48,6 +49,7 @@ class StarController : public eng::Copyable<StarController, port::StarController
 
 // Makes stars from its template, keeps them in creation order and removes them.
 class PoolsStar : public eng::LatestInstance<PoolsStar, port::PoolsStar> {
+  ENG_KIND(PoolsStar);
  public:
   // An inactive object carrying a StarController; stars are copies of it.
   eng::ObjRef starTemplate;

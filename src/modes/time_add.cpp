@@ -114,7 +114,7 @@ void PoolAddTime::PoolObject(port::TimeAdd* item, float time) {
   if (time > 0) {
     eng::CompRef<port::TimeAdd> ref(item);
     After(time, [ref] {
-      if (auto* t = dynamic_cast<TimeAdd*>(ref.get())) t->Fly();
+      if (auto* t = eng::As<TimeAdd>(ref.get())) t->Fly();
     }, eng::TimeKind::Unscaled);
     return;
   }
@@ -133,7 +133,7 @@ void PoolAddTime::Effect(int i, int j, bool isShake) {
   for (const eng::CompRef<port::TimeAdd>& t : listAddTime) {
     // An eaten item has left its cell (it is on its way to the clock).
     if (!t || t->IsEat() || !t->CheckVisible(i, j)) continue;
-    if (auto* item = dynamic_cast<TimeAdd*>(t.get())) isShake ? item->Shake() : item->Idle();
+    if (auto* item = eng::As<TimeAdd>(t.get())) isShake ? item->Shake() : item->Idle();
     return;
   }
 }

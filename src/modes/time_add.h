@@ -13,6 +13,7 @@
 // One bonus-time item: a clock picture with a child label "+Count". The board places, ticks
 // and restores it (Cells); its cell's state is BONUS_TIME while it sits there.
 class TimeAdd : public eng::Copyable<TimeAdd, port::TimeAdd> {
+  ENG_KIND(TimeAdd);
  public:
   // The world point the flight ends at: on the clock panel.
   static constexpr eng::Vec3 kFlyTarget{-1.4f, -2.9f, -5.0f};

@@ -15,6 +15,7 @@
 // the piece catalogue; a piece is a copy of one, and its creation step (Awake) runs when the
 // copy is first active. Square and marker references of a template point into the copy.
 class Block : public eng::Behaviour {
+  ENG_KIND(Block);
  public:
   // Height of a held piece above the finger, in world units.
   static constexpr float LIFT = 2.6f;

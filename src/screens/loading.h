@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 
 class LoadingController : public eng::Behaviour {
+  ENG_KIND(LoadingController);
  public:
   // The loading bar, drawn by fill amount from 0 to 1.
   eng::CompRef<eng::Image> barLoading;

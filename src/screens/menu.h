@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 
 class Menu : public eng::Behaviour {
+  ENG_KIND(Menu);
  public:
   // The full-screen black fader.
   eng::CompRef<eng::Image> blackIn;

@@ -24,6 +24,7 @@ struct SoundResources {
 
 // One sound player; lives until its clip has ended (a looping one is kept).
 class Sound : public eng::Copyable<Sound, eng::Behaviour> {
+  ENG_KIND(Sound);
  public:
   // The player on this object (made here when the object has none).
   eng::AudioSource* audioSource = nullptr;

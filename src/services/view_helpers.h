@@ -15,6 +15,7 @@
 // Fits the world camera to the screen between a smallest and a largest visible area, and
 // refits whenever the screen size changes.
 class CCamera : public eng::Behaviour {
+  ENG_KIND(CCamera);
  public:
   CCamera() = default;
   // The scene's settings: orientation and the visible area's bounds in reference pixels

@@ -53,7 +53,7 @@ class BombTest : public ::testing::Test {
   static std::vector<Bomb*> Bombs() {
     std::vector<Bomb*> out;
     for (auto& b : PoolsBomb::instance->listBomb)
-      if (b) out.push_back(dynamic_cast<Bomb*>(b.get()));
+      if (b) out.push_back(eng::As<Bomb>(b.get()));
     return out;
   }
 

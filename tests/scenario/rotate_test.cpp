@@ -40,7 +40,7 @@ class RotateTest : public ::testing::Test {
   static std::vector<StarController*> Stars() {
     std::vector<StarController*> out;
     for (auto& s : PoolsStar::instance->pooledObjects)
-      if (s) out.push_back(dynamic_cast<StarController*>(s.get()));
+      if (s) out.push_back(eng::As<StarController>(s.get()));
     return out;
   }
   // A star on a filled cell, as a placed star-carrying square leaves it.

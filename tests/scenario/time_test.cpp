@@ -38,7 +38,7 @@ float BarWidth() { return Clock()->sprRender->size.x; }
 std::vector<TimeAdd*> Items() {
   std::vector<TimeAdd*> out;
   for (auto& t : PoolAddTime::instance->listAddTime)
-    if (t) out.push_back(dynamic_cast<TimeAdd*>(t.get()));
+    if (t) out.push_back(eng::As<TimeAdd>(t.get()));
   return out;
 }
 

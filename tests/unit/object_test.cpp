@@ -20,6 +20,7 @@ class ObjectTest : public ::testing::Test {
 std::vector<std::string> g_log;
 
 class Probe : public eng::Copyable<Probe, eng::Behaviour> {
+  ENG_KIND(Probe);
  public:
   std::string id;
   explicit Probe(std::string i = "") : id(std::move(i)) {}
@@ -173,6 +174,7 @@ TEST_F(ObjectTest, DestroyTakesTheChildrenAndTheirTimersWithIt) {
 
 // A copyable component with references: its copies point them into the copy.
 class Linker : public eng::Copyable<Linker, eng::Behaviour> {
+  ENG_KIND(Linker);
  public:
   std::vector<eng::ObjRef> refs;
   // What each reference pointed at when Awake ran, by name; "-" for null.
@@ -194,6 +196,7 @@ class Linker : public eng::Copyable<Linker, eng::Behaviour> {
 
 // A copyable component that keeps the copied references as they are.
 class Keeper : public eng::Copyable<Keeper, eng::Behaviour> {
+  ENG_KIND(Keeper);
  public:
   eng::ObjRef ref;
 };
@@ -271,6 +274,7 @@ TEST_F(ObjectTest, ACopiedComponentStartsItsOwnLifecycle) {
 }
 
 class Single : public eng::SingleInstance<Single> {
+  ENG_KIND(Single);
  public:
   int awoken = 0;
   void Awake() override { ++awoken; }
