@@ -59,6 +59,9 @@ async function seedOldLayout(page) {
       store.put({ timestamp: new Date(time), mode: 16877 }, '/data/notes');
       store.put({ timestamp: new Date(time), mode: 16877 }, '/data/notes/deeper');
       store.put({ timestamp: new Date(time), mode: 33188, contents: bytes(noteText) }, '/data/notes/deeper/note.txt');
+      // The runtime handed over a view of its file's buffer, which may be longer than the file.
+      const longer = new TextEncoder().encode('...part of a longer buffer~~~~');
+      store.put({ timestamp: new Date(time), mode: 33152, contents: new Int8Array(longer.buffer, 3, 23) }, '/data/notes/view.txt');
       store.put({ timestamp: new Date(time), mode: 33152, contents: bytes('not ours') }, '/elsewhere/file');
       tx.oncomplete = () => { db.close(); resolve(); };
       tx.onerror = () => reject(tx.error);
@@ -99,6 +102,7 @@ async function oldDataReadBack() {
       JSON.stringify(scoresSent));
     checks.equal([s.score, s.board], [250, boardOf(savedCells)], 'old data: the saved game is restored, score and board');
     checks.equal(await fileText(page, '/data/notes/deeper/note.txt'), note, 'old data: a file below folder records is read back');
+    checks.equal(await fileText(page, '/data/notes/view.txt'), 'part of a longer buffer', 'old data: contents are the bytes their view shows');
     checks.equal(await fileText(page, '/elsewhere/file'), '', 'old data: a record outside the data folder is not read');
 
     // A move, then the page hidden: the save lands in IndexedDB in the same layout.
@@ -118,7 +122,7 @@ async function oldDataReadBack() {
     const byKey = Object.fromEntries(records.map((r) => [r.key, r]));
     const settings = byKey['/data/settings.dat'];
     checks.equal(Object.keys(byKey), ['/data/notes', '/data/notes/deeper', '/data/notes/deeper/note.txt',
-      '/data/settings.dat', '/elsewhere/file'], 'new save: no record added or lost');
+      '/data/notes/view.txt', '/data/settings.dat', '/elsewhere/file'], 'new save: no record added or lost');
     checks.equal([settings.fields, settings.date, settings.mode, settings.type],
       [['timestamp', 'mode', 'contents'], true, 33152, 'Int8Array'], 'new save: the settings record has the old layout');
     checks.ok(settings.time >= before - 1000 && settings.time <= Date.now() + 1000, 'new save: its timestamp is the time of the save',

@@ -111,6 +111,8 @@ EM_JS(int, plorvane_data_record, (int i, double* out), {
   var r = Module.plorvaneData.records[i];
   if (!r) return -2;
   var v = r[1], c = v['contents'], t = v['timestamp'];
+  // Contents that are no typed array (a plain array of bytes, an ArrayBuffer) read as bytes too.
+  if (c && !ArrayBuffer.isView(c)) c = v['contents'] = new Uint8Array(c);
   HEAPF64[out >> 3] = v['mode'] || 0;
   HEAPF64[(out >> 3) + 1] = t && t.getTime ? t.getTime() : +t || 0;
   HEAPF64[(out >> 3) + 2] = lengthBytesUTF8(r[0]);
@@ -121,7 +123,7 @@ EM_JS(int, plorvane_data_record, (int i, double* out), {
 // Copies record i's bytes to out.
 EM_JS(void, plorvane_data_contents, (int i, char* out), {
   var c = Module.plorvaneData.records[i][1]['contents'];
-  HEAPU8.set(new Uint8Array(c.buffer || c, c.byteOffset || 0, c.byteLength), out);
+  HEAPU8.set(new Uint8Array(c.buffer, c.byteOffset, c.byteLength), out);
 });
 
 EM_JS(void, plorvane_data_taken, (), { Module.plorvaneData.records = []; });
@@ -136,7 +138,7 @@ EM_JS(void, plorvane_data_store, (const char* path, const char* data, int size, 
   var key = UTF8ToString(path);
   try {
     var tx = S.db.transaction(['FILE_DATA'], 'readwrite', { 'durability': durable ? 'strict' : 'relaxed' });
-    tx.onerror = function(e) { e.preventDefault(); console.warn('plorvane: saving ' + key + ' failed: ' + tx.error); };
+    tx.onabort = function() { console.warn('plorvane: saving ' + key + ' failed: ' + tx.error); };
     var store = tx.objectStore('FILE_DATA');
     if (remove) {
       store.delete(key);
