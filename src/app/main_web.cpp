@@ -1,7 +1,6 @@
 // The browser program: services, the WebGL host, the data folder read-in, then the frame loop.
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +9,10 @@
 
 #include "app/app.h"
 #include "board/data.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/web/web_adverts.h"
+#include "platform/web/web_files.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_services.h"
@@ -154,13 +155,14 @@ int main() {
   s.resourceDir = "/res";
   s.deterministic = false;  // the start-up work runs in slices of the frames, as it goes
   s.log = plat::web::ConsoleLog;
-  s.dataWritten = plat::web::SyncDataDir;
   s.quit = [] {};  // a page is closed by its user, not by the game
   plat::web::InstallServices(s);
   // Interstitials and rewarded videos go through the page's advert placement when it has one.
   s.makeAdverts = [](eng::Object* owner) -> plat::Adverts* { return plat::web::WebAdverts::Create(owner); };
-  mkdir("/tmp", 0777);
-  mkdir(s.cacheDir.c_str(), 0777);
+  // The page's files live in memory: the resources built into the program, the cache folder,
+  // and the data folder, which MountDataDir reads in from the browser's storage.
+  plat::web::AddResources(s.resourceDir);
+  plat::files::MakeDirs(s.cacheDir);
   s.deviceId = plat::web::DeviceId();
 
   std::string error;

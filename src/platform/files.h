@@ -1,5 +1,6 @@
-// Portable POSIX file helpers shared by every back end (desktop, the web's virtual file system,
-// headless): whole-file reads, crash-safe whole-file writes, folder creation.
+// File helpers of every back end: whole-file reads, crash-safe whole-file writes, folder
+// creation. files.cpp is the POSIX one (desktop, headless); the browser has its own over an
+// in-memory tree (web/web_files.cpp), where there are no links, FIFOs or permissions to meet.
 #pragma once
 
 #include <cstddef>

@@ -87,7 +87,7 @@ struct Services {
   Http* http = nullptr;
   // Writes a line to the platform log (stderr, the browser console, or a test's capture).
   std::function<void(const std::string&)> log;
-  // Called after a file in dataDir was written (the web build syncs its storage).
+  // Called after a file in dataDir was written.
   std::function<void()> dataWritten;
   // Ends the application at the end of the frame.
   std::function<void()> quit;

@@ -5,7 +5,7 @@
 // video ready, throws, or never answers, the house serves.
 // usage: node adverts.mjs URL [SCREENSHOT.png]
 import { fileURLToPath } from 'node:url';
-import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl, closePage } from './browser.mjs';
+import { launchPhone, readState, waitState, fingerDrag, bufferToCss, Checks, gameUrl, closePage, storedRecords } from './browser.mjs';
 
 const [url, shot = new URL('../../build-web/adverts.png', import.meta.url).pathname] = process.argv.slice(2);
 if (!url) { console.error('usage: node adverts.mjs URL [SCREENSHOT.png]'); process.exit(2); }
@@ -38,13 +38,17 @@ async function startBlocked(page) {
   });
   await page.waitForTimeout(300);
   const json = JSON.stringify(blockedGame());
-  await page.evaluate(async (text) => {
+  const next = await page.evaluate((text) => {
     const escape = (t) => t.replace(/\\/g, '\\\\').replace(/;/g, '\\;').replace(/:/g, '\\:');
     const path = '/data/settings.dat';
-    const old = Module.FS.readFile(path, { encoding: 'utf8' });
-    Module.FS.writeFile(path, old + ' ; Zumbar2KtData0808 : ' + escape(text) + ' : System.String');
-    await new Promise((resolve, reject) => Module.FS.syncfs(false, (e) => (e ? reject(e) : resolve())));
+    const old = Module.ccall('plorvane_file_text', 'string', ['string'], [path]);
+    const changed = old + ' ; Zumbar2KtData0808 : ' + escape(text) + ' : System.String';
+    return Module.ccall('plorvane_file_write', 'number', ['string', 'string'], [path, changed]) ? changed : null;
   }, json);
+  // The game stores the file in IndexedDB as it writes it; a read there waits for that write.
+  const record = (await storedRecords(page)).find((r) => r.key === '/data/settings.dat');
+  const stored = next === null ? 'not written' : record?.text === next ? 'stored' : 'not stored';
+  if (stored !== 'stored') throw new Error(`the blocked game was ${stored} in the data folder`);
   await page.reload();
   return waitState(page, 'the continue offer', (s) => s.scene === 'GamePlay' && s.offer === true && s.offerAccept);
 }

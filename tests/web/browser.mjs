@@ -74,6 +74,37 @@ export async function audioStats(page) {
   });
 }
 
+// The records of the page's IndexedDB database for the data folder, read on a connection of
+// its own (which waits for the game's writes made before it): for each key under prefix,
+// { key, fields (the record's field names), date (its timestamp is a Date), time (ms), mode,
+// type (of its contents, null for none), text (its contents as UTF-8) }, in key order. Null
+// when the database is missing.
+export async function storedRecords(page, prefix = '/data/', name = '/data') {
+  return page.evaluate(([prefix, name]) => new Promise((resolve, reject) => {
+    indexedDB.databases().then((dbs) => {
+      if (!dbs.some((d) => d.name === name)) { resolve(null); return; }
+      const req = indexedDB.open(name);
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const db = req.result, out = [];
+        const tx = db.transaction(['FILE_DATA'], 'readonly');
+        tx.objectStore('FILE_DATA').openCursor().onsuccess = (e) => {
+          const c = e.target.result;
+          if (!c) { db.close(); resolve(out); return; }
+          if (String(c.key).startsWith(prefix)) {
+            const v = c.value, data = v.contents;
+            out.push({ key: c.key, fields: Object.keys(v), date: v.timestamp instanceof Date,
+              time: v.timestamp instanceof Date ? v.timestamp.getTime() : null, mode: v.mode,
+              type: data ? Object.prototype.toString.call(data).slice(8, -1) : null,
+              text: data ? new TextDecoder().decode(data) : null });
+          }
+          c.continue();
+        };
+      };
+    }, reject);
+  }), [prefix, name]);
+}
+
 // Maps the game's screen points (drawing-buffer pixels) to the page's CSS pixels: the buffer
 // has min(devicePixelRatio, 2) pixels per CSS pixel.
 export async function bufferToCss(page) {

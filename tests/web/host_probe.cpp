@@ -3,13 +3,14 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "engine/audio.h"
 #include "engine/input.h"
 #include "engine/render.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_storage.h"
@@ -113,9 +114,8 @@ int main() {
   };
   plat::web::MountDataDir("/data", [] {
     int n = 0;
-    if (std::ifstream in("/data/runs.txt"); in) in >> n;
-    std::ofstream("/data/runs.txt") << n + 1;
-    plat::web::SyncDataDir();
+    if (std::string text; plat::files::ReadFile("/data/runs.txt", text)) n = std::atoi(text.c_str());
+    plat::files::WriteFileAtomic("/data/runs.txt", std::to_string(n + 1), nullptr);
     g.dataRuns = n + 1;
     emscripten_set_main_loop(Frame, 0, 0);
   });

@@ -4,7 +4,6 @@
 //   canvas, print, printErr, onAbort;
 // - the web-game advert placement API (window.adConfig, window.adBreak), its options, callbacks
 //   and the info its callbacks get;
-// - Module.FS's file calls for scripts run in the page, with their options;
 // - the page-side state of the sound output (Module.plorvaneAudio), its ring, and the messages
 //   to and from the audio worklet, whose module is made from the ring's own text (so the ring
 //   must keep its names in the page's script too), and which tests read.
@@ -31,11 +30,6 @@ PlorvanePageNames.breakType;
 PlorvanePageNames.breakName;
 PlorvanePageNames.breakFormat;
 PlorvanePageNames.breakStatus;
-PlorvanePageNames.readFile;
-PlorvanePageNames.writeFile;
-PlorvanePageNames.syncfs;
-PlorvanePageNames.encoding;
-PlorvanePageNames.flags;
 PlorvanePageNames.plorvaneAudio;
 PlorvanePageNames.ctx;
 PlorvanePageNames.write;

@@ -3,6 +3,10 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "platform/files.h"
+
 namespace {
 
 EM_JS(int, plorvane_open_url, (const char* url), {
@@ -23,15 +27,15 @@ EM_JS(int, plorvane_copy_text, (const char* text), {
   }
 });
 
-// 1: the share sheet was asked for; 0: the browser has none.
-EM_JS(int, plorvane_share, (const char* subject, const char* text, const char* path), {
+// 1: the share sheet was asked for; 0: the browser has none. name: the picture's file name,
+// its PNG bytes size at png ("" and 0 when there is none).
+EM_JS(int, plorvane_share, (const char* subject, const char* text, const char* name, const char* png, int size), {
   if (!navigator.share) return 0;
   var data = { title: UTF8ToString(subject), text: UTF8ToString(text) };
-  var file = UTF8ToString(path);
+  var file = UTF8ToString(name);
   try {
     if (file && navigator.canShare && typeof File != 'undefined') {
-      var bytes = FS.readFile(file);
-      var f = new File([bytes], file.split('/').pop(), { type: 'image/png' });
+      var f = new File([HEAPU8.slice(png, png + size)], file, { type: 'image/png' });
       if (navigator.canShare({ files: [f] })) data.files = [f];
     }
   } catch (e) {
@@ -53,7 +57,10 @@ void InstallServices(Services& services) {
   services.openUrl = [](const std::string& url) { return plorvane_open_url(url.c_str()) != 0; };
   services.setClipboardText = [](const std::string& text) { return plorvane_copy_text(text.c_str()) != 0; };
   services.share = [](const std::string& subject, const std::string& text, const std::string& filePath) {
-    if (plorvane_share(subject.c_str(), text.c_str(), filePath.c_str())) return ShareOutcome::Sheet;
+    std::string png, name;
+    if (!filePath.empty() && files::ReadFile(filePath, png)) name = filePath.substr(filePath.find_last_of('/') + 1);
+    if (plorvane_share(subject.c_str(), text.c_str(), name.c_str(), png.data(), static_cast<int>(png.size())))
+      return ShareOutcome::Sheet;
     return plorvane_copy_text((subject + "\n" + text).c_str()) ? ShareOutcome::Clipboard : ShareOutcome::Failed;
   };
 }

@@ -1,4 +1,4 @@
-// Browser storage: localStorage preferences, the IndexedDB-backed data folder, the device id.
+// Browser storage: localStorage preferences, the data folder kept in IndexedDB, the device id.
 #pragma once
 
 #include <functional>
@@ -26,11 +26,10 @@ class WebPreferences : public Preferences {
   std::map<std::string, std::string> fallback_;  // values localStorage would not take
 };
 
-// The persistent data folder: IndexedDB mounted there and read in, then onReady runs once
-// (also when IndexedDB is missing or fails: the folder then lasts for the page only).
+// The persistent data folder: made, read in from IndexedDB, then onReady runs once (also when
+// IndexedDB is missing or fails: the folder then lasts for the page only). From then on every
+// file written, removed or folder made below it is stored in IndexedDB as it happens.
 void MountDataDir(const std::string& path, std::function<void()> onReady);
-// Writes the data folder back to IndexedDB; calls made while one is running are merged.
-void SyncDataDir();
 
 // The id made for this browser on first use (32 hex digits) and kept in localStorage.
 std::string DeviceId();

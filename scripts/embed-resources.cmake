@@ -1,0 +1,33 @@
+# Writes a C++ source holding every file of a folder as bytes, for the browser build's
+# plat::web::kResources (platform/web/web_files.h).
+# usage: cmake -DRES_DIR=FOLDER -DOUT=FILE.cpp -P scripts/embed-resources.cmake
+if(NOT RES_DIR OR NOT OUT)
+  message(FATAL_ERROR "usage: cmake -DRES_DIR=FOLDER -DOUT=FILE.cpp -P embed-resources.cmake")
+endif()
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${RES_DIR} ${RES_DIR}/*)
+list(SORT files)
+set(arrays "")
+set(table "")
+set(n 0)
+# Twenty bytes a line (CMake's expressions have no counted repeats).
+string(REPEAT "0x..," 20 line)
+foreach(f ${files})
+  file(READ ${RES_DIR}/${f} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(${line})" "\\1\n  " bytes "${bytes}")
+  if(size EQUAL 0)
+    set(bytes "0")  # an array cannot be empty; the table gives the size
+  endif()
+  string(APPEND arrays "// ${f}\nconst unsigned char r${n}[] = {\n  ${bytes}\n};\n")
+  string(APPEND table "    {\"${f}\", r${n}, ${size}},\n")
+  math(EXPR n "${n} + 1")
+endforeach()
+if(n EQUAL 0)
+  set(table "    {\"\", nullptr, 0},\n")
+endif()
+set(text "// Made by scripts/embed-resources.cmake from the game's resource folder at build time.\n")
+string(APPEND text "#include \"platform/web/web_files.h\"\n\nnamespace {\n\n${arrays}\n}  // namespace\n\n")
+string(APPEND text "namespace plat::web {\n\nconst Resource kResources[] = {\n${table}};\nconst size_t kResourceCount = ${n};\n\n}  // namespace plat::web\n")
+file(WRITE ${OUT} "${text}")
