@@ -121,21 +121,28 @@ eng::TexturePtr RowStrip(int w, int h, bool light) {
   return pic;
 }
 
+}  // namespace
+
 // The recess the list sits in: a dark box with small rounded corners, w x h pixels.
-eng::TexturePtr Recess(int w, int h) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  static eng::TexturePtr pic;
-  if (pic) return pic;
-  pic = eng::MakeTexture(w, h, "listRecess");
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float d = RoundBox(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, 18);
-      // Darker along the top edge, where the rim casts its shadow.
-      const float shadow = Smooth(14, 0, static_cast<float>(y)) * 0.25f;
-      Put(*pic, x, y, Scale(Hex(0x2a170b), 1 - shadow), Smooth(1, -1, d) * 0.55f);
-    }
-  return pic;
+RowArt RecessArt(int width, int height) {
+  return {width, height, "listRecess", [](eng::Texture& t, int y0, int y1) {
+            const int w = t.width, h = t.height;
+            for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+              for (int x = 0; x < w; ++x) {
+                const float d = RoundBox(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, 18);
+                // Darker along the top edge, where the rim casts its shadow.
+                const float shadow = Smooth(14, 0, static_cast<float>(y)) * 0.25f;
+                Put(t, x, y, Scale(Hex(0x2a170b), 1 - shadow), Smooth(1, -1, d) * 0.55f);
+              }
+          }};
 }
+namespace {
+std::string RecessKey(int w, int h) { return "listRecess " + std::to_string(w) + " " + std::to_string(h); }
+}  // namespace
+eng::TexturePtr Recess(int w, int h) { return Banded(RecessKey(w, h), false, [w, h] { return RecessArt(w, h); }); }
+float RecessStep(int w, int h) { return BandedStep(RecessKey(w, h), false, [w, h] { return RecessArt(w, h); }); }
+
+namespace {
 
 // A copy of the frame's plank over the part of it from one edge down (or up) to a depth:
 // drawn over the list, it hides rows scrolled past the list's top or bottom.
@@ -297,26 +304,33 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
 std::vector<preload::Job> LeaderBoardPictureParts() {
   // Each picture takes its cache's lock itself, only while it looks or draws: the main thread is
   // never held up for a whole part.
-  std::vector<std::function<void()>> whole = {[] { Recess(616, 576); },
+  // A few small pictures a part, each a few milliseconds at most in the browser.
+  std::vector<std::function<void()>> whole = {[] { Medal(0, 72); },
+                                              [] { Medal(1, 72); },
+                                              [] { Medal(2, 72); },
+                                              [] { RowStrip(584, 92, true); },
+                                              [] { RowStrip(584, 92, false); },
                                               [] {
-                                                for (int k = 0; k < 3; ++k) Medal(k, 72);
-                                                RowStrip(584, 92, true);
-                                                RowStrip(584, 92, false);
                                                 Ring(96);
+                                                sa::TealPill(76, 76);
                                               },
                                               [] {
                                                 sa::HoneyPill(360, 70);
-                                                sa::TealPill(76, 76);
                                                 sa::HoneyPill(196, 74);
+                                              },
+                                              [] {
                                                 sa::TealPill(196, 74);
                                                 sa::HoneyPill(240, 84);
+                                              },
+                                              [] {
                                                 sa::Track(600, 84);
                                                 sa::Track(400, 74);
                                                 art::Star();
                                               }};
-  // The panel's plank and the notice's.
+  // The panel's plank and the notice's, and the list's recess.
   std::vector<preload::Job> parts = {{[] { sa::WoodPlank(660, 1040); }, 1, [] { return sa::WoodPlankStep(660, 1040); }},
-                                     {[] { sa::WoodPlank(580, 360); }, 1, [] { return sa::WoodPlankStep(580, 360); }}};
+                                     {[] { sa::WoodPlank(580, 360); }, 1, [] { return sa::WoodPlankStep(580, 360); }},
+                                     {[] { Recess(616, 576); }, 1, [] { return RecessStep(616, 576); }}};
   for (auto& part : whole) parts.push_back({std::move(part), 1});
   for (const char* caption : {"Day", "Week", "All Time"})
     for (uint32_t rgb : {0x4a240cu, 0xfff4deu})
