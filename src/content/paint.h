@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -14,7 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "content/kept.h"
 #include "engine/render.h"
 
 namespace content::paint {
@@ -177,33 +175,7 @@ constexpr double kBandMs = 1;
 
 // Draws the rows of art into t from next on, one at a time, until kBandMs has gone or its last row
 // is drawn (at least one row); returns the row after the last one drawn.
-inline int DrawBand(const RowArt& art, eng::Texture& t, int next) {
-  using Clock = std::chrono::steady_clock;
-  const auto until = Clock::now() + std::chrono::duration<double, std::milli>(kBandMs);
-  do {
-    art.rows(t, next, next + 1);
-    next = std::min(art.height, next + 1);
-  } while (next < art.height && Clock::now() < until);
-  return next;
-}
-
-// A picture of row art being drawn a band at a time: nothing sees it until its last band.
-struct BandedDrawing {
-  RowArt art;
-  eng::TexturePtr picture;
-  int next = 0;
-};
-inline SteppedPictureCache<std::string, BandedDrawing>& BandedPictures() {
-  static SteppedPictureCache<std::string, BandedDrawing> pictures;
-  return pictures;
-}
-// Draws the rows left of a picture begun in bands; with keep, keeps it in the cache folder.
-inline eng::TexturePtr FinishBanded(const std::string& key, bool keep, BandedDrawing& d) {
-  d.art.rows(*d.picture, d.next, d.art.height);
-  d.next = d.art.height;
-  if (!keep) return d.picture;
-  return kept::Picture(key, [&d] { return d.picture; });
-}
+int DrawBand(const RowArt& art, eng::Texture& t, int next);
 
 // Pictures of row art kept for the run, each by its key (which names everything it depends on):
 // drawn whole when asked for (Banded), or made a band a step by the start-up work (BandedStep,
@@ -211,33 +183,8 @@ inline eng::TexturePtr FinishBanded(const std::string& key, bool keep, BandedDra
 // half way is finished from the bands drawn. With keep, the key also names the picture in the
 // cache folder (kept::Picture): a second start reads it there instead of drawing it. Either way
 // the bytes are those of art().Draw().
-inline eng::TexturePtr Banded(const std::string& key, bool keep, const std::function<RowArt()>& art) {
-  return BandedPictures().Get(
-      key,
-      [&] {
-        if (!keep) return art().Draw();
-        return kept::Picture(key, [&] { return art().Draw(); });
-      },
-      [&](BandedDrawing& d) { return FinishBanded(key, keep, d); });
-}
-inline float BandedStep(const std::string& key, bool keep, const std::function<RowArt()>& art) {
-  return BandedPictures().Step(
-      key,
-      [&](BandedDrawing& d) {
-        // Kept by an earlier start: read back whole.
-        if (keep)
-          if (eng::TexturePtr t = kept::Picture(key, [] { return eng::TexturePtr(); })) return t;
-        d.art = art();
-        d.picture = d.art.Canvas();
-        d.next = 0;
-        return eng::TexturePtr();
-      },
-      [](BandedDrawing& d) {
-        d.next = DrawBand(d.art, *d.picture, d.next);
-        return d.art.height > 0 ? static_cast<float>(d.next) / static_cast<float>(d.art.height) : 1.f;
-      },
-      [&](BandedDrawing& d) { return FinishBanded(key, keep, d); });
-}
+eng::TexturePtr Banded(const std::string& key, bool keep, const std::function<RowArt()>& art);
+float BandedStep(const std::string& key, bool keep, const std::function<RowArt()>& art);
 
 struct Rgb {
   float r, g, b;

@@ -502,7 +502,15 @@ void BuildGamePlay() {
 }  // namespace
 
 void StartSoundWork() {
-  preload::StartBeside([] { MusicBackground(); });
+  if (!preload::NextInFrames()) {
+    preload::StartBeside([] { MusicBackground(); });
+    return;
+  }
+  // In the frames: a little a step, the tunes first (the loading screen starts the music; the
+  // sound objects made meanwhile do not wait for the clips). The weight is the clips' usual time
+  // made anew in the browser, as the pictures' weights are.
+  MakeSoundsInSteps();
+  preload::StartBeside({nullptr, 14, MakeSoundsStep});
 }
 
 void StartPreload() {

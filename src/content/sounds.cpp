@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -33,6 +35,16 @@ struct Buf {
   float* r = nullptr;
   bool wrap = false;
   size_t lo = 0, hi = 0;
+  // The notes (AddTone and AddHiss calls, counted in the order they come) that this pass writes:
+  // those from first up to (not including) last. A list of notes written a few at a time, each
+  // pass running the whole list with the next few counted in, gives every frame the same sums in
+  // the same order as one pass.
+  size_t first = 0, last = SIZE_MAX, notes = 0;
+  // Counts a note; whether this pass writes it.
+  bool Counted() {
+    const size_t k = notes++;
+    return k >= first && k < last;
+  }
   explicit Buf(float seconds, bool loops = false)
       : ownL_(static_cast<size_t>(seconds * kRate + 0.5f)), ownR_(ownL_.size()) {
     l = ownL_.data();
@@ -154,6 +166,7 @@ float Ramps(float t, float dur, float attack) {
 // samples (0.7 ms), far finer than any change of pitch it makes. The note stops once every
 // partial has died away (-80 dB).
 void AddTone(Buf& b, float start, const Tone& n) {
+  if (!b.Counted()) return;
   const size_t first = At(start);
   const size_t count = At(n.dur);
   const size_t size = b.Size();
@@ -265,6 +278,7 @@ struct Hiss {
 };
 
 void AddHiss(Buf& b, float start, const Hiss& h) {
+  if (!b.Counted()) return;
   Noise noise(h.seed);
   const size_t first = At(start);
   const size_t count = At(h.dur);
@@ -364,37 +378,46 @@ Tone Brass(double freq, float amp, float dur, float pan) {
   return t;
 }
 
+// A one-shot fades out over its last 5 ms.
+void FadeOut(Buf& b) {
+  if (b.wrap) return;
+  const size_t fade = std::min(b.Size(), At(0.005f));
+  for (size_t k = 0; k < fade; ++k) {
+    const float g = static_cast<float>(k) / static_cast<float>(fade);
+    b.l[b.Size() - 1 - k] *= g;
+    b.r[b.Size() - 1 - k] *= g;
+  }
+}
+// The loudest sample of frames from up to (not including) to.
+float Loudest(const Buf& b, size_t from, size_t to) {
+  float top = 0;
+  for (size_t k = from; k < to; ++k) top = std::max({top, std::fabs(b.l[k]), std::fabs(b.r[k])});
+  return top;
+}
+// What the samples are scaled by to make the loudest one peak.
+float Gain(float top, float peak) { return top > 0 ? peak / top : 0.f; }
+// Frames from up to (not including) to, scaled by gain, into the clip.
+void Convert(const Buf& b, float gain, size_t from, size_t to, eng::AudioClip& clip) {
+  for (size_t k = from; k < to; ++k) {
+    clip.samples[2 * k] = eng::AudioClip::ToSample(b.l[k] * gain);
+    clip.samples[2 * k + 1] = eng::AudioClip::ToSample(b.r[k] * gain);
+  }
+}
+
 // Scales the clip to the given peak; a one-shot also fades out over its last 5 ms.
 eng::ClipPtr Finish(const std::string& name, Buf& b, float peak) {
-  if (!b.wrap) {
-    const size_t fade = std::min(b.Size(), At(0.005f));
-    for (size_t k = 0; k < fade; ++k) {
-      const float g = static_cast<float>(k) / static_cast<float>(fade);
-      b.l[b.Size() - 1 - k] *= g;
-      b.r[b.Size() - 1 - k] *= g;
-    }
-  }
+  FadeOut(b);
   // A long clip (the music) is measured and converted in pieces side by side: the loudest sample
   // is the same found in any order, and each sample is converted on its own.
   const size_t size = b.Size(), pieces = size >= static_cast<size_t>(4 * kRate) ? 4 : 1;
   auto from = [&](size_t k) { return size * k / pieces; };
   std::vector<float> tops(pieces, 0.f);
-  SideBySide(pieces, [&](size_t piece) {
-    float top = 0;
-    for (size_t k = from(piece); k < from(piece + 1); ++k) top = std::max({top, std::fabs(b.l[k]), std::fabs(b.r[k])});
-    tops[piece] = top;
-  });
-  const float top = *std::max_element(tops.begin(), tops.end());
-  const float gain = top > 0 ? peak / top : 0.f;
+  SideBySide(pieces, [&](size_t piece) { tops[piece] = Loudest(b, from(piece), from(piece + 1)); });
+  const float gain = Gain(*std::max_element(tops.begin(), tops.end()), peak);
   auto clip = std::make_shared<eng::AudioClip>();
   clip->name = name;
   clip->samples.resize(size * 2);
-  SideBySide(pieces, [&](size_t piece) {
-    for (size_t k = from(piece); k < from(piece + 1); ++k) {
-      clip->samples[2 * k] = eng::AudioClip::ToSample(b.l[k] * gain);
-      clip->samples[2 * k + 1] = eng::AudioClip::ToSample(b.r[k] * gain);
-    }
-  });
+  SideBySide(pieces, [&](size_t piece) { Convert(b, gain, from(piece), from(piece + 1), *clip); });
   return clip;
 }
 
@@ -724,11 +747,16 @@ struct Note {
   double midi;
 };
 
-eng::ClipPtr Background(int parts) {
+// The tunes: their length, their notes, their name.
+struct Tune {
+  float seconds;
+  void (*notes)(Buf&);
+  const char* name;
+};
+
+void BackgroundNotes(Buf& b) {
   constexpr float kBeat = 0.6f;  // 100 beats a minute
-  Buf song(32 * kBeat, true);
-  // The longest clips: made in parts side by side.
-  Compose(song, [&](Buf& b) {
+  {
     // C  Am  F  G  C  Am  Dm  G, one chord a bar.
     const double roots[8] = {48, 45, 41, 43, 48, 45, 50, 43};
     const bool minor[8] = {false, true, false, false, false, true, true, false};
@@ -761,15 +789,13 @@ eng::ClipPtr Background(int parts) {
         {28, 1, 79}, {29, 1, 74}, {30, 1, 71}, {31, 1, 67},
     };
     for (const Note& n : melody) AddTone(b, n.beat * kBeat, Mallet(Midi(n.midi), 0.5f, n.length * kBeat + 0.25f, 0.15f));
-  }, parts);
-  return Finish("music_background", song, kMusicPeak);
+  }
 }
+constexpr Tune kBackground{32 * 0.6f, BackgroundNotes, "music_background"};
 
-eng::ClipPtr SaveTune(int parts) {
+void SaveNotes(Buf& b) {
   constexpr float kBeat = 0.5f;  // 120 beats a minute
-  Buf song(16 * kBeat, true);
-  // The longest clips: made in parts side by side.
-  Compose(song, [&](Buf& b) {
+  {
     // Am  F  G  E: a pulsing bass, rising arpeggios and a clock-like tick on every beat.
     const double roots[4] = {45, 41, 43, 40};
     const int thirds[4] = {3, 4, 4, 4};
@@ -791,8 +817,179 @@ eng::ClipPtr SaveTune(int parts) {
         AddTone(b, t0 + static_cast<float>(k) * kBeat, tick);
       }
     }
-  }, parts);
-  return Finish("music_save", song, kMusicPeak);
+  }
+}
+constexpr Tune kSave{16 * 0.5f, SaveNotes, "music_save"};
+
+// A tune made whole: the longest clips, made in parts side by side.
+eng::ClipPtr MakeTune(const Tune& tune, int parts) {
+  Buf song(tune.seconds, true);
+  Compose(song, tune.notes, parts);
+  return Finish(tune.name, song, kMusicPeak);
+}
+eng::ClipPtr Background(int parts) { return MakeTune(kBackground, parts); }
+eng::ClipPtr SaveTune(int parts) { return MakeTune(kSave, parts); }
+
+// What the clips are made from, in the order they are made: the two tunes (the longest) first,
+// then the effects; each kept in the cache folder by its key, so that the next start reads them
+// instead of making them again.
+struct Work {
+  std::string key;
+  std::function<eng::ClipPtr()> make;  // made whole
+  const Tune* tune = nullptr;          // a tune, which steps make a few notes at a time
+};
+constexpr size_t kTunes = 2;
+const std::vector<Work>& Works() {
+  static const std::vector<Work> works = [] {
+    const std::vector<std::function<eng::ClipPtr()>> effects = {
+        DropBlock, MoveBad, Erase, [] { return Praise("sound_good", 2); }, [] { return Praise("sound_great", 3); },
+        [] { return Praise("sound_amazing", 4); }, [] { return Praise("sound_exilent", 5); }, Button, ScoreTick,
+        NewBest, Over, WoodDoor, BoomActive, BoomBreak, BoomEat, Appear, StarTwinkle};
+    std::vector<Work> w = {{"music background", [] { return Background(4); }, &kBackground},
+                           {"music save", [] { return SaveTune(2); }, &kSave}};
+    for (size_t k = 0; k < effects.size(); ++k) w.push_back({"effect " + std::to_string(k), effects[k]});
+    return w;
+  }();
+  return works;
+}
+
+// How long one of MakeSoundsStep's steps works: notes, or frames, until this has gone (at least
+// one note or stretch).
+constexpr double kStepMs = 1;
+// Frames searched or converted at a time.
+constexpr size_t kFramesAtATime = 8192;
+
+// A tune being made in steps: its notes one at a time (each pass runs the whole list with the
+// next note counted in), then the search for its loudest sample and the conversion, a stretch
+// of frames at a time. The samples are those of MakeTune's, to the bit.
+struct TuneSteps {
+  explicit TuneSteps(const Tune& t) : tune(t), song(t.seconds, true) {}
+  const Tune& tune;
+  Buf song;
+  size_t notes = 0, total = 0;  // notes written, of all (known after the first pass)
+  size_t searched = 0;          // frames searched for the loudest sample
+  float top = 0;
+  std::shared_ptr<eng::AudioClip> clip;
+  size_t converted = 0;  // frames converted
+  // One stretch of the work; true once the clip is made.
+  bool Step() {
+    const size_t size = song.Size();
+    if (total == 0 || notes < total) {
+      song.first = notes;
+      song.last = notes + 1;
+      song.notes = 0;
+      tune.notes(song);
+      total = song.notes;
+      notes = std::min(total, notes + 1);
+      if (notes < total) return false;
+      FadeOut(song);
+      return false;
+    }
+    if (searched < size) {
+      const size_t to = std::min(size, searched + kFramesAtATime);
+      top = std::max(top, Loudest(song, searched, to));
+      searched = to;
+      return false;
+    }
+    if (!clip) {
+      clip = std::make_shared<eng::AudioClip>();
+      clip->name = tune.name;
+      clip->samples.resize(size * 2);
+    }
+    const size_t to = std::min(size, converted + kFramesAtATime);
+    Convert(song, Gain(top, kMusicPeak), converted, to, *clip);
+    converted = to;
+    return converted >= size;
+  }
+  // The share of it done, 0 to 1.
+  float Share() const {
+    const float size = static_cast<float>(std::max<size_t>(1, song.Size()));
+    const float composed = total ? static_cast<float>(notes) / static_cast<float>(total) : 0.f;
+    return 0.8f * composed + 0.1f * static_cast<float>(searched) / size + 0.1f * static_cast<float>(converted) / size;
+  }
+};
+
+// The clips made so far, by MakeSoundsStep or all at once, and what waits for them.
+struct Clips {
+  std::mutex lock;
+  std::vector<eng::ClipPtr> made = std::vector<eng::ClipPtr>(Works().size());  // null until made
+  size_t next = 0;                   // the first work not made yet, in steps
+  std::unique_ptr<TuneSteps> tune;   // the tune under way
+  bool inSteps = false;              // made by MakeSoundsStep: nothing waits for them
+  // The music players holding a stand-in for a tune not made yet, and the tune's work.
+  std::vector<std::pair<eng::CompRef<eng::AudioSource>, size_t>> waiting;
+};
+Clips& TheClips() {
+  static Clips c;
+  return c;
+}
+
+// The weight of a work in the share of the clips made: a tune is many effects' work.
+float WeightOf(size_t k) {
+  if (k >= kTunes) return 1.f;
+  return k == 0 ? 8.f : 4.f;
+}
+
+// The music players waiting for work k's tune take it, now made; one playing its stand-in starts
+// the tune from its beginning.
+void GiveTune(Clips& c, size_t k) {
+  for (auto& [player, work] : c.waiting) {
+    eng::AudioSource* source = player.get();
+    if (work != k || !source) continue;
+    const bool playing = source->IsPlaying();
+    source->clip = c.made[k];
+    if (playing) source->Play();
+  }
+  c.waiting.erase(std::remove_if(c.waiting.begin(), c.waiting.end(), [&](const auto& w) { return w.second == k || !w.first.get(); }),
+                  c.waiting.end());
+}
+
+// One step of the clips (c locked): the share of them made.
+float StepLocked(Clips& c) {
+  const std::vector<Work>& works = Works();
+  auto share = [&] {
+    float all = 0, done = 0;
+    for (size_t k = 0; k < works.size(); ++k) {
+      all += WeightOf(k);
+      if (k < c.next) done += WeightOf(k);
+    }
+    if (c.tune) done += WeightOf(c.next) * c.tune->Share();
+    return done / all;
+  };
+  if (c.next >= works.size()) return 1;
+  const size_t k = c.next;
+  const Work& w = works[k];
+  if (c.made[k]) {
+    ++c.next;
+    return share();
+  }
+  if (!w.tune) {
+    c.made[k] = kept::Clip(w.key, w.make);
+    ++c.next;
+    return share();
+  }
+  if (!c.tune) {
+    // Kept by an earlier start: read back whole.
+    if (eng::ClipPtr kept = kept::Clip(w.key, [] { return eng::ClipPtr(); })) {
+      c.made[k] = kept;
+      ++c.next;
+      GiveTune(c, k);
+      return share();
+    }
+    c.tune = std::make_unique<TuneSteps>(*w.tune);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(kStepMs);
+  bool done = false;
+  do done = c.tune->Step();
+  while (!done && std::chrono::steady_clock::now() < until);
+  if (done) {
+    eng::ClipPtr clip = std::move(c.tune->clip);
+    c.tune.reset();
+    c.made[k] = kept::Clip(w.key, [&clip] { return clip; });
+    ++c.next;
+    GiveTune(c, k);
+  }
+  return share();
 }
 
 struct Library {
@@ -801,28 +998,61 @@ struct Library {
   eng::ClipPtr background, save;
 };
 
-// Made once per process: the same clips serve every run of the tests and every scene.
+// Made once per process: the same clips serve every run of the tests and every scene. What the
+// steps have made is taken; the rest is made here (side by side where there are threads, or in
+// the steps left when the clips are made in steps).
 const Library& Lib() {
   static const Library lib = [] {
+    Clips& c = TheClips();
+    const std::lock_guard<std::mutex> guard(c.lock);
+    const std::vector<Work>& works = Works();
+    if (c.inSteps) {
+      while (StepLocked(c) < 1) {
+      }
+    } else {
+      SideBySide(works.size(), [&](size_t k) {
+        if (!c.made[k]) c.made[k] = kept::Clip(works[k].key, works[k].make);
+      });
+      c.next = works.size();
+    }
     Library l;
-    // Each kept in the cache folder: the next start reads them instead of making them again.
-    const std::vector<std::function<eng::ClipPtr()>> effects = {
-        DropBlock, MoveBad, Erase, [] { return Praise("sound_good", 2); }, [] { return Praise("sound_great", 3); },
-        [] { return Praise("sound_amazing", 4); }, [] { return Praise("sound_exilent", 5); }, Button, ScoreTick,
-        NewBest, Over, WoodDoor, BoomActive, BoomBreak, BoomEat, Appear, StarTwinkle};
-    // Made side by side where there are threads, the music (the longest) first.
-    std::vector<std::pair<std::string, std::function<eng::ClipPtr()>>> work = {{"music background", [] { return Background(4); }},
-                                                                               {"music save", [] { return SaveTune(2); }}};
-    for (size_t k = 0; k < effects.size(); ++k) work.emplace_back("effect " + std::to_string(k), effects[k]);
-    std::vector<eng::ClipPtr> made(work.size());
-    SideBySide(work.size(), [&](size_t k) { made[k] = kept::Clip(work[k].first, work[k].second); });
-    l.background = made[0];
-    l.save = made[1];
-    l.effects.assign(made.begin() + 2, made.end());
-    for (const eng::ClipPtr& c : l.effects) l.byName[c->name] = c;
+    l.background = c.made[0];
+    l.save = c.made[1];
+    l.effects.assign(c.made.begin() + kTunes, c.made.end());
+    for (const eng::ClipPtr& clip : l.effects) l.byName[clip->name] = clip;
     return l;
   }();
   return lib;
+}
+
+// Whether the clips are made in steps and not all made yet: then nothing waits for them.
+bool Pending() {
+  Clips& c = TheClips();
+  const std::lock_guard<std::mutex> guard(c.lock);
+  return c.inSteps && c.next < Works().size();
+}
+// The effect called name if it is made, else null.
+eng::ClipPtr MadeEffect(const std::string& name) {
+  Clips& c = TheClips();
+  const std::lock_guard<std::mutex> guard(c.lock);
+  for (size_t k = kTunes; k < c.made.size(); ++k)
+    if (c.made[k] && c.made[k]->name == name) return c.made[k];
+  return nullptr;
+}
+
+// A silent loop of one frame named as tune k: what a music player holds until the tune is made.
+eng::ClipPtr StandIn(size_t k) {
+  static const std::vector<eng::ClipPtr> standIns = [] {
+    std::vector<eng::ClipPtr> v;
+    for (const Tune* t : {&kBackground, &kSave}) {
+      auto clip = std::make_shared<eng::AudioClip>();
+      clip->name = t->name;
+      clip->samples.assign(2, 0);
+      v.push_back(clip);
+    }
+    return v;
+  }();
+  return standIns[k];
 }
 
 }  // namespace
@@ -844,16 +1074,41 @@ eng::ClipPtr SoundClip(const std::string& name) {
 
 eng::ClipPtr MusicBackground() { return Lib().background; }
 eng::ClipPtr MakeMusic(bool save, int parts) { return save ? SaveTune(parts) : Background(parts); }
+eng::ClipPtr MakeMusicInSteps(bool save, int* steps) {
+  TuneSteps tune(save ? kSave : kBackground);
+  int n = 1;
+  for (; !tune.Step(); ++n) {
+  }
+  if (steps) *steps = n;
+  return tune.clip;
+}
 eng::ClipPtr MusicSave() { return Lib().save; }
 
+void MakeSoundsInSteps() {
+  Clips& c = TheClips();
+  const std::lock_guard<std::mutex> guard(c.lock);
+  c.inSteps = true;
+}
+
+float MakeSoundsStep() {
+  Clips& c = TheClips();
+  const std::lock_guard<std::mutex> guard(c.lock);
+  return StepLocked(c);
+}
+
 void InstallSoundFolder() {
+  // While the clips are made in steps, the folder holds none (the pool's table starts empty and
+  // each clip is looked up as it is played) and a clip not made yet is missing.
   SoundResources::loadFolder = [](const std::string& folder) {
-    return folder == SoundResources::kFolder ? SoundClips() : std::vector<eng::ClipPtr>{};
+    if (folder != SoundResources::kFolder || Pending()) return std::vector<eng::ClipPtr>{};
+    return SoundClips();
   };
   SoundResources::loadFile = [](const std::string& path) -> eng::ClipPtr {
     const std::string prefix = std::string(SoundResources::kFolder) + "/";
     if (path.rfind(prefix, 0) != 0) return nullptr;
-    return SoundClip(path.substr(prefix.size()));
+    const std::string name = path.substr(prefix.size());
+    if (Pending()) return MadeEffect(name);
+    return SoundClip(name);
   };
 }
 
@@ -876,8 +1131,21 @@ void CreateSoundObjects() {
     source->volume = 1.f;
     return source;
   };
-  eng::AudioSource* bg = makePlayer("MusicBG", MusicBackground());
-  eng::AudioSource* save = makePlayer("MusicSave", MusicSave());
+  // A tune not made yet (made in steps): a stand-in until it is.
+  auto tune = [](size_t k) -> eng::ClipPtr {
+    if (!Pending()) return k == 0 ? MusicBackground() : MusicSave();
+    Clips& c = TheClips();
+    const std::lock_guard<std::mutex> guard(c.lock);
+    return c.made[k] ? c.made[k] : StandIn(k);
+  };
+  eng::AudioSource* bg = makePlayer("MusicBG", tune(0));
+  eng::AudioSource* save = makePlayer("MusicSave", tune(1));
+  for (auto [source, k] : {std::pair{bg, size_t{0}}, std::pair{save, size_t{1}}}) {
+    if (source->clip != StandIn(k)) continue;
+    Clips& c = TheClips();
+    const std::lock_guard<std::mutex> guard(c.lock);
+    c.waiting.emplace_back(eng::CompRef<eng::AudioSource>(source), k);
+  }
   auto* music = musicObject->AddComponent<MusicManager>();
   music->audioSourceBG = bg;
   music->audioSourceSave = save;
