@@ -321,8 +321,10 @@ std::string PanelKey(int w, int h, uint32_t rgb, float alpha, const char* name) 
   return "panel " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(rgb) + " " + std::to_string(alpha) +
          " " + name;
 }
-void PanelRows(eng::Texture& tex, uint32_t rgb, float alpha, int y0, int y1) {
+void PanelRows(eng::Texture& tex, const RowArt& art, int y0, int y1) {
   const int w = tex.width, h = tex.height;
+  const auto rgb = static_cast<uint32_t>(art.args[0]);
+  const float alpha = art.args[1];
   const float r = std::min(w, h) * 0.22f;
   for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
     for (int x = 0; x < w; ++x) {
@@ -337,13 +339,17 @@ void PanelRows(eng::Texture& tex, uint32_t rgb, float alpha, int y0, int y1) {
 }
 }  // namespace
 RowArt PanelArt(int w, int h, uint32_t rgb, float alpha, const char* name) {
-  return {w, h, name, [rgb, alpha](eng::Texture& t, int y0, int y1) { PanelRows(t, rgb, alpha, y0, y1); }};
+  // A colour of 24 bits is a float exactly.
+  return {w, h, name, PanelRows, {static_cast<float>(rgb), alpha}};
+}
+BandedPicture PanelPicture(int w, int h, uint32_t rgb, float alpha, const char* name) {
+  return {PanelKey(w, h, rgb, alpha, name), false, PanelArt(w, h, rgb, alpha, name)};
 }
 eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name) {
-  return Banded(PanelKey(w, h, rgb, alpha, name), false, [=] { return PanelArt(w, h, rgb, alpha, name); });
+  return Banded(PanelPicture(w, h, rgb, alpha, name));
 }
 float PanelStep(int w, int h, uint32_t rgb, float alpha, const char* name) {
-  return BandedStep(PanelKey(w, h, rgb, alpha, name), false, [=] { return PanelArt(w, h, rgb, alpha, name); });
+  return BandedStep(PanelPicture(w, h, rgb, alpha, name));
 }
 
 
@@ -501,21 +507,24 @@ float ArrowsDistance(float x, float y, float R, float t) {
   return d;
 }
 
-// f(x, y) -> (colour, alpha) over an n x n picture in units where the picture spans -1..1, as
-// row art.
+// f(x, y) -> (colour, alpha) over an n x n picture in units where the picture spans -1..1: the
+// rows of such a picture (Fn holds nothing), and the picture as row art.
 template <class Fn>
-RowArt FieldArt(int size, const char* name, Fn f) {
-  return {size, size, name, [f](eng::Texture& t, int y0, int y1) {
-            const int n = t.width;
-            for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
-              for (int x = 0; x < n; ++x) {
-                const float px = (x + 0.5f) / n * 2 - 1, py = -((y + 0.5f) / n * 2 - 1);
-                Rgb c{0, 0, 0};
-                float a = 0;
-                f(px, py, c, a);
-                if (a > 0) Put(t, x, y, c, a);
-              }
-          }};
+void FieldRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const Fn f{};
+  const int n = t.width;
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
+    for (int x = 0; x < n; ++x) {
+      const float px = (x + 0.5f) / n * 2 - 1, py = -((y + 0.5f) / n * 2 - 1);
+      Rgb c{0, 0, 0};
+      float a = 0;
+      f(px, py, c, a);
+      if (a > 0) Put(t, x, y, c, a);
+    }
+}
+template <class Fn>
+RowArt FieldArt(int size, const char* name, Fn) {
+  return {size, size, name, FieldRows<Fn>};
 }
 // The same drawn in one pass.
 template <class Fn>
@@ -545,8 +554,8 @@ RowArt StarArt() {
     a = Clamp01(cover + shade * (1 - cover));
   });
 }
-eng::TexturePtr Star() { return Banded(kStarKey, false, StarArt); }
-float StarStep() { return BandedStep(kStarKey, false, StarArt); }
+eng::TexturePtr Star() { return Banded({kStarKey, false, StarArt()}); }
+float StarStep() { return BandedStep({kStarKey, false, StarArt()}); }
 
 RowArt RotateMarkerArt() {
   return FieldArt(128, "rotate-marker", [](float x, float y, Rgb& c, float& a) {
@@ -558,8 +567,8 @@ RowArt RotateMarkerArt() {
     a = Clamp01(cover + glow * (1 - cover)) * 0.95f;
   });
 }
-eng::TexturePtr RotateMarker() { return Banded(kMarkerKey, false, RotateMarkerArt); }
-float RotateMarkerStep() { return BandedStep(kMarkerKey, false, RotateMarkerArt); }
+eng::TexturePtr RotateMarker() { return Banded({kMarkerKey, false, RotateMarkerArt()}); }
+float RotateMarkerStep() { return BandedStep({kMarkerKey, false, RotateMarkerArt()}); }
 
 RowArt RotateWellArt() {
   return FieldArt(128, "rotate-well", [](float x, float y, Rgb& c, float& a) {
@@ -569,8 +578,8 @@ RowArt RotateWellArt() {
     c = Mix(Hex(0x0d2430), Hex(0x1d4756), Clamp01(0.5f + 0.5f * y));
   });
 }
-eng::TexturePtr RotateWell() { return Banded(kWellKey, false, RotateWellArt); }
-float RotateWellStep() { return BandedStep(kWellKey, false, RotateWellArt); }
+eng::TexturePtr RotateWell() { return Banded({kWellKey, false, RotateWellArt()}); }
+float RotateWellStep() { return BandedStep({kWellKey, false, RotateWellArt()}); }
 
 eng::TexturePtr RotateGauge() {
   static eng::TexturePtr t = [] {

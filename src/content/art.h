@@ -47,6 +47,7 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
 // it done, 0 to 1. Once that is 1, Panel hands it out as made; a Panel asked for before then is
 // finished from the bands drawn.
 paint::RowArt PanelArt(int w, int h, uint32_t rgb, float alpha, const char* name);
+paint::BandedPicture PanelPicture(int w, int h, uint32_t rgb, float alpha, const char* name);
 float PanelStep(int w, int h, uint32_t rgb, float alpha, const char* name);
 // A line of text drawn into a picture with a dark outline, pixelHeight tall; drawn once per run
 // for each text, size and colour (the same picture is handed out again: do not edit it).

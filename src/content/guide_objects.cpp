@@ -36,18 +36,21 @@ namespace art {
 RowArt GuideOverlayArt(float holeX, float holeY) {
   const float worldW = kOverlayW * kOverlayScaleX, worldH = kOverlayH * kOverlayScaleY;
   const int w = static_cast<int>(worldW * kPixelsPerWorld), h = static_cast<int>(worldH * kPixelsPerWorld);
-  return {w, h, "guide-overlay", [worldW, holeX, holeY](eng::Texture& t, int y0, int y1) {
+  return {w, h, "guide-overlay",
+          [](eng::Texture& t, const RowArt& a, int y0, int y1) {
+            const float hx = a.args[0], hy = a.args[1], ww = a.args[2];
             for (int y = std::max(0, y0); y < std::min(t.height, y1); ++y)
               for (int x = 0; x < t.width; ++x) {
-                const float wx = (x + 0.5f) / kPixelsPerWorld - worldW / 2.f, wy = -(y + 0.5f) / kPixelsPerWorld;
-                const float d = Len(wx - holeX, wy - holeY) - kHoleRadius;
+                const float wx = (x + 0.5f) / kPixelsPerWorld - ww / 2.f, wy = -(y + 0.5f) / kPixelsPerWorld;
+                const float d = Len(wx - hx, wy - hy) - kHoleRadius;
                 // Dark outside, clear inside, with a soft light ring round the hole.
                 const float dark = Smooth(0.f, 0.12f, d) * 0.72f;
                 const float ring = Smooth(0.1f, 0.f, std::fabs(d - 0.02f)) * 0.5f;
                 Put(t, x, y, Hex(0x05080d), dark);
                 Put(t, x, y, Hex(0xffe8a6), ring);
               }
-          }};
+          },
+          {holeX, holeY, worldW}};
 }
 
 namespace {
@@ -72,7 +75,7 @@ eng::TexturePtr GuideOverlay(float holeX, float holeY) {
   eng::TexturePtr t;
   if (o.drawing && o.drawingX == holeX && o.drawingY == holeY) {
     t = std::exchange(o.drawing, nullptr);
-    art.rows(*t, o.next, art.height);
+    art.Rows(*t, o.next, art.height);
   } else {
     t = art.Draw();
   }

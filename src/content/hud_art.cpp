@@ -159,7 +159,7 @@ void ButtonRows(eng::Texture& t, Icon icon, Face face, int y0, int y1) {
     }
 }
 
-void BarRows(eng::Texture& t, int y0, int y1) {
+void BarRows(eng::Texture& t, const RowArt&, int y0, int y1) {
   const int w = t.width, h = t.height;
   const Rgb teal0 = Hex(0x17323f), teal1 = Hex(0x10232f);
   for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
@@ -179,7 +179,7 @@ void BarRows(eng::Texture& t, int y0, int y1) {
     }
 }
 
-void CornerDecoRows(eng::Texture& t, int y0, int y1) {
+void CornerDecoRows(eng::Texture& t, const RowArt&, int y0, int y1) {
   const int n = t.width;
   const float R = n * 0.96f;
   for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
@@ -283,7 +283,7 @@ static eng::TexturePtr DrawModeIcon(int mode, int n) {
   return t;
 }
 
-void PanelFrameRows(eng::Texture& t, int y0, int y1) {
+void PanelFrameRows(eng::Texture& t, const RowArt&, int y0, int y1) {
   const int w = t.width, h = t.height;
   const float m = static_cast<float>(std::min(w, h));
   const float radius = m * 0.075f, frame = m * 0.05f;
@@ -312,7 +312,7 @@ void PanelFrameRows(eng::Texture& t, int y0, int y1) {
     }
 }
 
-void PlaqueRows(eng::Texture& t, int y0, int y1) {
+void PlaqueRows(eng::Texture& t, const RowArt&, int y0, int y1) {
   const int w = t.width, h = t.height;
   const float r = std::min(w, h) * 0.45f;
   for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
@@ -350,7 +350,7 @@ static CupPoint CupAt(int n, int x, int y) {
   return {px, py, unit, std::min({bowl, rim, handle, stem}), RoundBox(px, py + 0.52f, 0.34f, 0.12f, 0.04f)};
 }
 
-void CupRows(eng::Texture& t, int y0, int y1) {
+void CupRows(eng::Texture& t, const RowArt&, int y0, int y1) {
   const int n = t.width;
   const Rgb goldLight = Hex(0xfff0b0), gold = Hex(0xffc23d), goldDark = Hex(0xb8701a), outline = Hex(0x5a2a0c);
   for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
@@ -381,9 +381,9 @@ void CupRows(eng::Texture& t, int y0, int y1) {
     }
 }
 
-static eng::TexturePtr DrawSpark(int n) {
-  auto t = eng::MakeTexture(n, n, "spark");
-  for (int y = 0; y < n; ++y)
+void SparkRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int n = t.width;
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
     for (int x = 0; x < n; ++x) {
       const float px = (x + 0.5f) / n * 2 - 1, py = (y + 0.5f) / n * 2 - 1;
       const float r = Len(px, py), ang = std::atan2(py, px);
@@ -391,9 +391,8 @@ static eng::TexturePtr DrawSpark(int n) {
       const float glow = Smooth(0.7f, 0.f, r);
       const float core = Smooth(0.2f, 0.05f, r);
       const float a = Clamp01(rays + glow * glow * 0.8f + core);
-      Put(*t, x, y, Hex(0xffffff), a);
+      Put(t, x, y, Hex(0xffffff), a);
     }
-  return t;
 }
 
 // The cup's gold coverage at pixel (x, y) of an n x n picture (the wooden foot left out).
@@ -418,17 +417,16 @@ static eng::TexturePtr DrawCupSheen(int n, eng::Vec2 centre, float flashHalf) {
   return t;
 }
 
-static eng::TexturePtr DrawGlow(int n) {
-  auto t = eng::MakeTexture(n, n, "glow");
-  for (int y = 0; y < n; ++y)
+void GlowRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int n = t.width;
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
     for (int x = 0; x < n; ++x) {
       const float px = (x + 0.5f) / n * 2 - 1, py = (y + 0.5f) / n * 2 - 1;
       const float r = Len(px, py), ang = std::atan2(py, px);
       const float rays = 0.5f + 0.5f * std::cos(ang * 12.f);
       const float a = Smooth(1.f, 0.1f, r) * (0.35f + 0.35f * rays) + Smooth(0.5f, 0.f, r) * 0.3f;
-      Put(*t, x, y, Mix(Hex(0xffd36b), Hex(0xfff6d0), Smooth(0.6f, 0.f, r)), a);
+      Put(t, x, y, Mix(Hex(0xffd36b), Hex(0xfff6d0), Smooth(0.6f, 0.f, r)), a);
     }
-  return t;
 }
 
 namespace {
@@ -459,34 +457,39 @@ constexpr const char* kBarKey = "hud-bar";
 }  // namespace
 
 RowArt ButtonArt(Icon icon, Face face, int px) {
-  return {px, px, "button", [icon, face](eng::Texture& t, int y0, int y1) { ButtonRows(t, icon, face, y0, y1); }};
+  return {px, px, "button",
+          [](eng::Texture& t, const RowArt& a, int y0, int y1) {
+            ButtonRows(t, static_cast<Icon>(static_cast<int>(a.args[0])), static_cast<Face>(static_cast<int>(a.args[1])), y0, y1);
+          },
+          {static_cast<float>(icon), static_cast<float>(face)}};
 }
 RowArt BarArt() { return {720, 200, "hud-bar", BarRows}; }
 RowArt CornerDecoArt(int px) { return {px, px, "hud-deco", CornerDecoRows}; }
 RowArt PanelFrameArt(int w, int h) { return {w, h, "panel-frame", PanelFrameRows}; }
 RowArt PlaqueArt(int w, int h) { return {w, h, "plaque", PlaqueRows}; }
 RowArt CupArt(int px) { return {px, px, "cup", CupRows}; }
+RowArt SparkArt(int px) { return {px, px, "spark", SparkRows}; }
+RowArt GlowArt(int px) { return {px, px, "glow", GlowRows}; }
 
-eng::TexturePtr Button(Icon icon, Face face, int px) {
-  return Banded(ButtonKey(icon, face, px), true, [=] { return ButtonArt(icon, face, px); });
-}
-float ButtonStep(Icon icon, Face face, int px) {
-  return BandedStep(ButtonKey(icon, face, px), true, [=] { return ButtonArt(icon, face, px); });
-}
-eng::TexturePtr Bar() { return Banded(kBarKey, false, BarArt); }
-float BarStep() { return BandedStep(kBarKey, false, BarArt); }
-eng::TexturePtr CornerDeco(int px) { return Banded(HudKey(1, px, 0), true, [px] { return CornerDecoArt(px); }); }
-float CornerDecoStep(int px) { return BandedStep(HudKey(1, px, 0), true, [px] { return CornerDecoArt(px); }); }
-eng::TexturePtr PanelFrame(int w, int h) { return Banded(HudKey(2, w, h), true, [w, h] { return PanelFrameArt(w, h); }); }
-float PanelFrameStep(int w, int h) { return BandedStep(HudKey(2, w, h), true, [w, h] { return PanelFrameArt(w, h); }); }
-eng::TexturePtr Plaque(int w, int h) { return Banded(HudKey(3, w, h), true, [w, h] { return PlaqueArt(w, h); }); }
-float PlaqueStep(int w, int h) { return BandedStep(HudKey(3, w, h), true, [w, h] { return PlaqueArt(w, h); }); }
-eng::TexturePtr Cup(int px) { return Banded(HudKey(4, px, 0), true, [px] { return CupArt(px); }); }
-float CupStep(int px) { return BandedStep(HudKey(4, px, 0), true, [px] { return CupArt(px); }); }
+paint::BandedPicture ButtonPicture(Icon icon, Face face, int px) { return {ButtonKey(icon, face, px), true, ButtonArt(icon, face, px)}; }
+paint::BandedPicture BarPicture() { return {kBarKey, false, BarArt()}; }
+paint::BandedPicture CornerDecoPicture(int px) { return {HudKey(1, px, 0), true, CornerDecoArt(px)}; }
+paint::BandedPicture PanelFramePicture(int w, int h) { return {HudKey(2, w, h), true, PanelFrameArt(w, h)}; }
+paint::BandedPicture PlaquePicture(int w, int h) { return {HudKey(3, w, h), true, PlaqueArt(w, h)}; }
+paint::BandedPicture CupPicture(int px) { return {HudKey(4, px, 0), true, CupArt(px)}; }
+paint::BandedPicture SparkPicture(int px) { return {HudKey(5, px, 0), true, SparkArt(px)}; }
+paint::BandedPicture GlowPicture(int px) { return {HudKey(7, px, 0), true, GlowArt(px)}; }
+
+eng::TexturePtr Button(Icon icon, Face face, int px) { return Banded(ButtonPicture(icon, face, px)); }
+eng::TexturePtr Bar() { return Banded(BarPicture()); }
+eng::TexturePtr CornerDeco(int px) { return Banded(CornerDecoPicture(px)); }
+eng::TexturePtr PanelFrame(int w, int h) { return Banded(PanelFramePicture(w, h)); }
+eng::TexturePtr Plaque(int w, int h) { return Banded(PlaquePicture(w, h)); }
+eng::TexturePtr Cup(int px) { return Banded(CupPicture(px)); }
+eng::TexturePtr Spark(int px) { return Banded(SparkPicture(px)); }
+eng::TexturePtr Glow(int px) { return Banded(GlowPicture(px)); }
 eng::TexturePtr CupSheen(int px, eng::Vec2 centre, float flashHalf) { return DrawCupSheen(px, centre, flashHalf); }
 eng::TexturePtr RateStar(int px) { return Cached(std::tuple{8, px, 0}, [&] { return DrawRateStar(px); }); }
 eng::TexturePtr ModeIcon(int mode, int px) { return Cached(std::tuple{9, px, mode}, [&] { return DrawModeIcon(mode, px); }); }
-eng::TexturePtr Spark(int px) { return Cached(std::tuple{5, px, 0}, [&] { return DrawSpark(px); }); }
-eng::TexturePtr Glow(int px) { return Cached(std::tuple{7, px, 0}, [&] { return DrawGlow(px); }); }
 
 }  // namespace content::hud_art

@@ -191,25 +191,20 @@ HudObjects BuildHud(eng::Object* parent) {
 std::vector<preload::Job> HudPictureParts() {
   // The larger pictures a band a step, the smaller a part each: a few milliseconds at most in the
   // browser.
-  std::vector<preload::Job> parts = {{[] { hud_art::Plaque(200, 84); }, 1, [] { return hud_art::PlaqueStep(200, 84); }},
-                                     {[] { hud_art::Bar(); }, 1, hud_art::BarStep},
-                                     {[] { hud_art::CornerDeco(96); }, 1, [] { return hud_art::CornerDecoStep(96); }}};
-  auto button = [&parts](Icon icon, Face face, int px) {
-    parts.push_back({[=] { hud_art::Button(icon, face, px); }, 1, [=] { return hud_art::ButtonStep(icon, face, px); }});
-  };
-  for (Icon icon : {Icon::Gear, Icon::SoundOn, Icon::SoundOff, Icon::Replay, Icon::Rank, Icon::Home}) button(icon, Face::Honey, 160);
-  parts.push_back({[] { hud_art::PanelFrame(496, 688); }, 1, [] { return hud_art::PanelFrameStep(496, 688); }});
+  using paint::BandedJob;
+  std::vector<preload::Job> parts = {BandedJob(hud_art::PlaquePicture(200, 84)), BandedJob(hud_art::BarPicture()),
+                                     BandedJob(hud_art::CornerDecoPicture(96))};
+  for (Icon icon : {Icon::Gear, Icon::SoundOn, Icon::SoundOff, Icon::Replay, Icon::Rank, Icon::Home})
+    parts.push_back(BandedJob(hud_art::ButtonPicture(icon, Face::Honey, 160)));
+  parts.push_back(BandedJob(hud_art::PanelFramePicture(496, 688)));
   parts.push_back({[] { art::TextPicture("GAME OVER", 96, 0xffd36b); }, 1, [] { return art::TextPictureStep("GAME OVER", 96, 0xffd36b); }});
-  parts.push_back({[] { hud_art::Cup(256); }, 1, [] { return hud_art::CupStep(256); }});
+  parts.push_back(BandedJob(hud_art::CupPicture(256)));
   parts.push_back({[] { SheenFrames(); }, 1, SheenFramesStep});
-  for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share}) button(icon, Face::Teal, 192);
-  button(Icon::Replay, Face::Honey, 192);
-  parts.push_back({[] {
-                     hud_art::Glow(192);
-                     hud_art::Spark(64);
-                   },
-                   1});
-  parts.push_back({[] { hud_art::Plaque(220, 52); }, 1, [] { return hud_art::PlaqueStep(220, 52); }});
+  for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share}) parts.push_back(BandedJob(hud_art::ButtonPicture(icon, Face::Teal, 192)));
+  parts.push_back(BandedJob(hud_art::ButtonPicture(Icon::Replay, Face::Honey, 192)));
+  parts.push_back(BandedJob(hud_art::GlowPicture(192)));
+  parts.push_back(BandedJob(hud_art::SparkPicture(64)));
+  parts.push_back(BandedJob(hud_art::PlaquePicture(220, 52)));
   parts.push_back({[] { art::TextPicture("NEW BEST!", 96, 0xffe27a); }, 1, [] { return art::TextPictureStep("NEW BEST!", 96, 0xffe27a); }});
   return parts;
 }

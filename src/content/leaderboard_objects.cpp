@@ -103,29 +103,37 @@ eng::TexturePtr Ring(int n) {
   return pic;
 }
 
-// A plain rounded strip for a list row, w x h pixels, light or dark.
-eng::TexturePtr RowStrip(int w, int h, bool light) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  static std::map<std::tuple<int, int, bool>, eng::TexturePtr> made;
-  eng::TexturePtr& pic = made[{w, h, light}];
-  if (pic) return pic;
-  pic = eng::MakeTexture(w, h, "rowStrip");
-  const Rgb top = light ? Hex(0x6b3f22) : Hex(0x4f2c17), bottom = light ? Hex(0x5a331b) : Hex(0x3f2312);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float d = RoundBox(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, h * 0.3f);
-      Rgb c = Mix(top, bottom, static_cast<float>(y) / static_cast<float>(h));
-      if (d > -2.5f) c = Hex(0x2e190b);
-      Put(*pic, x, y, c, Smooth(1, -1, d) * 0.92f);
-    }
-  return pic;
-}
-
 }  // namespace
+
+// A plain rounded strip for a list row, w x h pixels, light or dark.
+RowArt RowStripArt(int width, int height, bool light) {
+  return {width, height, "rowStrip",
+          [](eng::Texture& t, const RowArt& a, int y0, int y1) {
+            const int w = t.width, h = t.height;
+            const bool lit = a.args[0] != 0;
+            const Rgb top = lit ? Hex(0x6b3f22) : Hex(0x4f2c17), bottom = lit ? Hex(0x5a331b) : Hex(0x3f2312);
+            for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+              for (int x = 0; x < w; ++x) {
+                const float d = RoundBox(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, h * 0.3f);
+                Rgb c = Mix(top, bottom, static_cast<float>(y) / static_cast<float>(h));
+                if (d > -2.5f) c = Hex(0x2e190b);
+                Put(t, x, y, c, Smooth(1, -1, d) * 0.92f);
+              }
+          },
+          {light ? 1.f : 0.f}};
+}
+namespace {
+std::string RowStripKey(int w, int h, bool light) {
+  return "rowStrip " + std::to_string(w) + " " + std::to_string(h) + " " + (light ? "1" : "0");
+}
+}  // namespace
+BandedPicture RowStripPicture(int w, int h, bool light) { return {RowStripKey(w, h, light), false, RowStripArt(w, h, light)}; }
+eng::TexturePtr RowStrip(int w, int h, bool light) { return Banded(RowStripPicture(w, h, light)); }
+float RowStripStep(int w, int h, bool light) { return BandedStep(RowStripPicture(w, h, light)); }
 
 // The recess the list sits in: a dark box with small rounded corners, w x h pixels.
 RowArt RecessArt(int width, int height) {
-  return {width, height, "listRecess", [](eng::Texture& t, int y0, int y1) {
+  return {width, height, "listRecess", [](eng::Texture& t, const RowArt&, int y0, int y1) {
             const int w = t.width, h = t.height;
             for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
               for (int x = 0; x < w; ++x) {
@@ -139,8 +147,9 @@ RowArt RecessArt(int width, int height) {
 namespace {
 std::string RecessKey(int w, int h) { return "listRecess " + std::to_string(w) + " " + std::to_string(h); }
 }  // namespace
-eng::TexturePtr Recess(int w, int h) { return Banded(RecessKey(w, h), false, [w, h] { return RecessArt(w, h); }); }
-float RecessStep(int w, int h) { return BandedStep(RecessKey(w, h), false, [w, h] { return RecessArt(w, h); }); }
+BandedPicture RecessPicture(int w, int h) { return {RecessKey(w, h), false, RecessArt(w, h)}; }
+eng::TexturePtr Recess(int w, int h) { return Banded(RecessPicture(w, h)); }
+float RecessStep(int w, int h) { return BandedStep(RecessPicture(w, h)); }
 
 namespace {
 
@@ -308,8 +317,6 @@ std::vector<preload::Job> LeaderBoardPictureParts() {
   std::vector<std::function<void()>> whole = {[] { Medal(0, 72); },
                                               [] { Medal(1, 72); },
                                               [] { Medal(2, 72); },
-                                              [] { RowStrip(584, 92, true); },
-                                              [] { RowStrip(584, 92, false); },
                                               [] {
                                                 Ring(96);
                                                 sa::TealPill(76, 76);
@@ -327,10 +334,11 @@ std::vector<preload::Job> LeaderBoardPictureParts() {
                                                 sa::Track(400, 74);
                                                 art::Star();
                                               }};
-  // The panel's plank and the notice's, and the list's recess.
+  // The panel's plank and the notice's, the list's recess and its rows' strips.
   std::vector<preload::Job> parts = {{[] { sa::WoodPlank(660, 1040); }, 1, [] { return sa::WoodPlankStep(660, 1040); }},
                                      {[] { sa::WoodPlank(580, 360); }, 1, [] { return sa::WoodPlankStep(580, 360); }},
-                                     {[] { Recess(616, 576); }, 1, [] { return RecessStep(616, 576); }}};
+                                     BandedJob(RecessPicture(616, 576))};
+  for (bool light : {true, false}) parts.push_back(BandedJob(RowStripPicture(584, 92, light)));
   for (auto& part : whole) parts.push_back({std::move(part), 1});
   for (const char* caption : {"Day", "Week", "All Time"})
     for (uint32_t rgb : {0x4a240cu, 0xfff4deu})

@@ -27,7 +27,14 @@ std::vector<preload::Job> LeaderBoardPictureParts();
 // Once that is 1, Recess hands it out as made; one asked for before then is finished from the
 // bands drawn.
 paint::RowArt RecessArt(int w, int h);
+paint::BandedPicture RecessPicture(int w, int h);
 eng::TexturePtr Recess(int w, int h);
 float RecessStep(int w, int h);
+// A list row's plain rounded strip (w x h pixels, light or dark; drawn once per run for each), the
+// same ways.
+paint::RowArt RowStripArt(int w, int h, bool light);
+paint::BandedPicture RowStripPicture(int w, int h, bool light);
+eng::TexturePtr RowStrip(int w, int h, bool light);
+float RowStripStep(int w, int h, bool light);
 
 }  // namespace content

@@ -2,6 +2,7 @@
 #include "content/paint.h"
 
 #include <chrono>
+#include <memory>
 
 #include "content/kept.h"
 
@@ -11,7 +12,7 @@ int DrawBand(const RowArt& art, eng::Texture& t, int next) {
   using Clock = std::chrono::steady_clock;
   const auto until = Clock::now() + std::chrono::duration<double, std::milli>(kBandMs);
   do {
-    art.rows(t, next, next + 1);
+    art.Rows(t, next, next + 1);
     next = std::min(art.height, next + 1);
   } while (next < art.height && Clock::now() < until);
   return next;
@@ -31,7 +32,7 @@ SteppedPictureCache<std::string, BandedDrawing>& BandedPictures() {
 }
 // Draws the rows left of a picture begun in bands; with keep, keeps it in the cache folder.
 eng::TexturePtr FinishBanded(const std::string& key, bool keep, BandedDrawing& d) {
-  d.art.rows(*d.picture, d.next, d.art.height);
+  d.art.Rows(*d.picture, d.next, d.art.height);
   d.next = d.art.height;
   if (!keep) return d.picture;
   return kept::Picture(key, [&d] { return d.picture; });
@@ -39,23 +40,24 @@ eng::TexturePtr FinishBanded(const std::string& key, bool keep, BandedDrawing& d
 
 }  // namespace
 
-eng::TexturePtr Banded(const std::string& key, bool keep, const std::function<RowArt()>& art) {
+eng::TexturePtr Banded(const BandedPicture& p) {
   return BandedPictures().Get(
-      key,
-      [&] {
-        if (!keep) return art().Draw();
-        return kept::Picture(key, [&] { return art().Draw(); });
+      p.key,
+      [&p] {
+        if (!p.keep) return p.art.Draw();
+        return kept::Picture(p.key, [&p] { return p.art.Draw(); });
       },
-      [&](BandedDrawing& d) { return FinishBanded(key, keep, d); });
+      [&p](BandedDrawing& d) { return FinishBanded(p.key, p.keep, d); });
 }
-float BandedStep(const std::string& key, bool keep, const std::function<RowArt()>& art) {
+
+float BandedStep(const BandedPicture& p) {
   return BandedPictures().Step(
-      key,
-      [&](BandedDrawing& d) {
+      p.key,
+      [&p](BandedDrawing& d) {
         // Kept by an earlier start: read back whole.
-        if (keep)
-          if (eng::TexturePtr t = kept::Picture(key, [] { return eng::TexturePtr(); })) return t;
-        d.art = art();
+        if (p.keep)
+          if (eng::TexturePtr t = kept::Picture(p.key, [] { return eng::TexturePtr(); })) return t;
+        d.art = p.art;
         d.picture = d.art.Canvas();
         d.next = 0;
         return eng::TexturePtr();
@@ -64,7 +66,12 @@ float BandedStep(const std::string& key, bool keep, const std::function<RowArt()
         d.next = DrawBand(d.art, *d.picture, d.next);
         return d.art.height > 0 ? static_cast<float>(d.next) / static_cast<float>(d.art.height) : 1.f;
       },
-      [&](BandedDrawing& d) { return FinishBanded(key, keep, d); });
+      [&p](BandedDrawing& d) { return FinishBanded(p.key, p.keep, d); });
+}
+
+preload::Job BandedJob(BandedPicture p, float weight) {
+  auto shared = std::make_shared<const BandedPicture>(std::move(p));
+  return {[shared] { Banded(*shared); }, weight, [shared] { return BandedStep(*shared); }};
 }
 
 }  // namespace content::paint

@@ -211,7 +211,7 @@ struct PanelOf {
   float alpha;
   const char* name;
   eng::TexturePtr Picture() const { return art::Panel(w, h, rgb, alpha, name); }
-  float Step() const { return art::PanelStep(w, h, rgb, alpha, name); }
+  paint::BandedPicture Banded() const { return art::PanelPicture(w, h, rgb, alpha, name); }
 };
 constexpr PanelOf kTrayShadow{700, 200, 0x0b1622, 0.55f, "tray"};
 constexpr PanelOf kTimePanel{360, 56, 0x143049, 0.94f, "timePanel"};
@@ -236,15 +236,20 @@ const Pictures& Art() {
 
 // The play scene's pictures kept for the run by the art functions themselves, a part each.
 std::vector<preload::Job> PlayPictureParts() {
-  std::vector<preload::Job> parts;
-  for (auto make : {art::BlockFace, art::ClearFace, art::EndFace, art::Backdrop, art::Sparkle, art::SuggestMarker,
-                    art::Bomb, art::Explosion, art::Stopwatch, art::TimeBar})
-    parts.push_back({[make] { make(); }, 1});
   // The larger ones a band a step.
-  parts.push_back({[] { art::Star(); }, 1, art::StarStep});
-  parts.push_back({[] { art::RotateMarker(); }, 1, art::RotateMarkerStep});
-  parts.push_back({[] { art::RotateWell(); }, 1, art::RotateWellStep});
-  for (auto make : {art::RotateGauge, art::RotateFrame, art::RotateSymbol, art::CountBadge}) parts.push_back({[make] { make(); }, 1});
+  using Make = eng::TexturePtr (*)();
+  using Step = float (*)();
+  const std::pair<Make, Step> pictures[] = {
+      {art::BlockFace, nullptr},    {art::ClearFace, nullptr},          {art::EndFace, nullptr},      {art::Backdrop, nullptr},
+      {art::Sparkle, nullptr},      {art::SuggestMarker, nullptr},      {art::Bomb, nullptr},         {art::Explosion, nullptr},
+      {art::Stopwatch, nullptr},    {art::TimeBar, nullptr},            {art::Star, art::StarStep},   {art::RotateMarker, art::RotateMarkerStep},
+      {art::RotateWell, art::RotateWellStep}, {art::RotateGauge, nullptr}, {art::RotateFrame, nullptr}, {art::RotateSymbol, nullptr},
+      {art::CountBadge, nullptr}};
+  std::vector<preload::Job> parts;
+  for (const auto& picture : pictures) {
+    const Make make = picture.first;
+    parts.push_back({[make] { make(); }, 1, picture.second ? std::function<float()>(picture.second) : nullptr});
+  }
   return parts;
 }
 
@@ -546,7 +551,7 @@ void StartPreload() {
   };
   // The end texts first (each kept by TextPicture), and the panels (each kept by Panel), then the
   // play scene's table of them.
-  auto panel = [](PanelOf p) { return preload::Job{[p] { p.Picture(); }, 1, [p] { return p.Step(); }}; };
+  auto panel = [](PanelOf p) { return paint::BandedJob(p.Banded()); };
   parts({text("No More Moves!", 0xffd36b), text("Time Up!", 0xffd36b), text("Bomb Exploded!", 0xff8a5c), panel(kTrayShadow),
          panel(kTimePanel), panel(kTimeTrack), {MakeTrayAndEnds, 1}},
         3);

@@ -22,9 +22,10 @@ eng::ClipPtr MusicSave();
 // One of the two tunes made anew, not kept: its notes written in that many parts side by side
 // (1: in one pass). The game makes them in parts; every part count gives the same samples.
 eng::ClipPtr MakeMusic(bool save, int parts);
-// The same made as MakeSoundsStep makes it, a note or a stretch of frames at a time (steps: how
-// many stretches it took); every stretch's size gives the same samples.
-eng::ClipPtr MakeMusicInSteps(bool save, int* steps = nullptr);
+// Every clip made anew as MakeSoundsStep makes it, a note or a stretch of a note or of frames at
+// a time (steps: how many stretches they took), not kept: the tunes, then the effects in the
+// order of SoundClips.
+std::vector<eng::ClipPtr> MakeClipsInSteps(int* steps = nullptr);
 
 // From now on the clips are made in steps, by MakeSoundsStep (the start-up work, where it runs in
 // the frames), and until every clip is made nothing waits for them: the folder below serves only

@@ -33,8 +33,10 @@ namespace paint = content::paint;
 namespace hud = content::hud_art;
 
 // Row art of h rows whose every row takes a while (a tenth of a band's time) and is counted.
-paint::RowArt SlowArt(int w, int h, std::vector<int>* drawn) {
-  return {w, h, "slow", [drawn](eng::Texture& t, int y0, int y1) {
+std::vector<int>* g_drawn = nullptr;
+paint::RowArt SlowArt(int w, int h) {
+  return {w, h, "slow", [](eng::Texture& t, const paint::RowArt&, int y0, int y1) {
+            std::vector<int>* drawn = g_drawn;
             for (int y = std::max(0, y0); y < std::min(t.height, y1); ++y) {
               const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(paint::kBandMs / 10);
               while (std::chrono::steady_clock::now() < until) {
@@ -53,26 +55,29 @@ TEST(SteppedWorkTest, BandedPicturesDrawEachRowOnceAndGiveTheBytesOfOnePass) {
     SCOPED_TRACE(testing::Message() << "asked after " << askAfter << " steps");
     const std::string key = "stepped test " + std::to_string(askAfter);
     std::vector<int> drawn(60, 0);
-    const eng::TexturePtr whole = SlowArt(7, 60, nullptr).Draw();
-    auto art = [&drawn] { return SlowArt(7, 60, &drawn); };
+    g_drawn = nullptr;
+    const eng::TexturePtr whole = SlowArt(7, 60).Draw();
+    g_drawn = &drawn;
+    const paint::BandedPicture art{key, false, SlowArt(7, 60)};
     int steps = 0;
     float last = 0;
     if (askAfter < 0) {
-      for (float share; (share = paint::BandedStep(key, false, art)) < 1; last = share) {
+      for (float share; (share = paint::BandedStep(art)) < 1; last = share) {
         EXPECT_GT(share, last) << "each step does more";
         ASSERT_LT(++steps, 1000);
       }
       EXPECT_GE(steps, 2) << "a step stops once its time is up";
     } else {
-      for (int k = 0; k < askAfter; ++k) EXPECT_LT(paint::BandedStep(key, false, art), 1.f);
+      for (int k = 0; k < askAfter; ++k) EXPECT_LT(paint::BandedStep(art), 1.f);
     }
-    const eng::TexturePtr made = paint::Banded(key, false, art);
+    const eng::TexturePtr made = paint::Banded(art);
     EXPECT_EQ(made->name, whole->name);
     EXPECT_TRUE(made->rgba == whole->rgba);
     EXPECT_EQ(drawn, std::vector<int>(60, 1)) << "every row drawn once";
-    EXPECT_FLOAT_EQ(paint::BandedStep(key, false, art), 1.f);
-    EXPECT_EQ(paint::Banded(key, false, art), made) << "handed out again, not drawn again";
+    EXPECT_FLOAT_EQ(paint::BandedStep(art), 1.f);
+    EXPECT_EQ(paint::Banded(art), made) << "handed out again, not drawn again";
     EXPECT_EQ(drawn, std::vector<int>(60, 1));
+    g_drawn = nullptr;
   }
 }
 
@@ -89,16 +94,20 @@ TEST(SteppedWorkTest, EveryPictureMadeInStepsIsTheOneDrawnInOnePass) {
     int stepsBeforeAsked;  // -1: every step runs
   };
   const std::vector<Case> cases = {
-      {"teal rank button", [] { return hud::ButtonStep(Icon::Rank, Face::Teal, 211); }, [] { return hud::Button(Icon::Rank, Face::Teal, 211); },
+      {"teal rank button", [] { return paint::BandedStep(hud::ButtonPicture(Icon::Rank, Face::Teal, 211)); }, [] { return hud::Button(Icon::Rank, Face::Teal, 211); },
        [] { return hud::ButtonArt(Icon::Rank, Face::Teal, 211); }, -1},
-      {"honey gear button", [] { return hud::ButtonStep(Icon::Gear, Face::Honey, 173); }, [] { return hud::Button(Icon::Gear, Face::Honey, 173); },
+      {"honey gear button", [] { return paint::BandedStep(hud::ButtonPicture(Icon::Gear, Face::Honey, 173)); }, [] { return hud::Button(Icon::Gear, Face::Honey, 173); },
        [] { return hud::ButtonArt(Icon::Gear, Face::Honey, 173); }, 2},
-      {"panel frame", [] { return hud::PanelFrameStep(601, 899); }, [] { return hud::PanelFrame(601, 899); },
+      {"panel frame", [] { return paint::BandedStep(hud::PanelFramePicture(601, 899)); }, [] { return hud::PanelFrame(601, 899); },
        [] { return hud::PanelFrameArt(601, 899); }, -1},
-      {"plaque", [] { return hud::PlaqueStep(503, 301); }, [] { return hud::Plaque(503, 301); }, [] { return hud::PlaqueArt(503, 301); }, 1},
-      {"cup", [] { return hud::CupStep(301); }, [] { return hud::Cup(301); }, [] { return hud::CupArt(301); }, -1},
-      {"corner", [] { return hud::CornerDecoStep(333); }, [] { return hud::CornerDeco(333); }, [] { return hud::CornerDecoArt(333); }, 0},
-      {"bar", hud::BarStep, hud::Bar, hud::BarArt, -1},
+      {"plaque", [] { return paint::BandedStep(hud::PlaquePicture(503, 301)); }, [] { return hud::Plaque(503, 301); }, [] { return hud::PlaqueArt(503, 301); }, 1},
+      {"cup", [] { return paint::BandedStep(hud::CupPicture(301)); }, [] { return hud::Cup(301); }, [] { return hud::CupArt(301); }, -1},
+      {"corner", [] { return paint::BandedStep(hud::CornerDecoPicture(333)); }, [] { return hud::CornerDeco(333); }, [] { return hud::CornerDecoArt(333); }, 0},
+      {"bar", [] { return paint::BandedStep(hud::BarPicture()); }, hud::Bar, hud::BarArt, -1},
+      {"glow", [] { return paint::BandedStep(hud::GlowPicture(301)); }, [] { return hud::Glow(301); }, [] { return hud::GlowArt(301); }, -1},
+      {"spark", [] { return paint::BandedStep(hud::SparkPicture(203)); }, [] { return hud::Spark(203); }, [] { return hud::SparkArt(203); }, 2},
+      {"row strip", [] { return content::RowStripStep(601, 97, true); }, [] { return content::RowStrip(601, 97, true); },
+       [] { return content::RowStripArt(601, 97, true); }, -1},
       {"panel", [] { return content::art::PanelStep(777, 301, 0x204060, 0.7f, "test-panel"); },
        [] { return content::art::Panel(777, 301, 0x204060, 0.7f, "test-panel"); },
        [] { return content::art::PanelArt(777, 301, 0x204060, 0.7f, "test-panel"); }, 2},
@@ -161,19 +170,22 @@ TEST(SteppedWorkTest, SheenFramesMadeInStepsAreTheFramesDrawnWhole) {
       << "the light moves";
 }
 
-// A tune made a note (or a stretch of frames) a step has the samples of one pass, and takes many
-// steps (none of them the whole tune).
-TEST(SteppedWorkTest, TunesMadeInStepsHaveTheSamplesOfOnePass) {
-  for (bool save : {false, true}) {
-    SCOPED_TRACE(save ? "offer" : "background");
-    int steps = 0;
-    const eng::ClipPtr stepped = content::MakeMusicInSteps(save, &steps);
-    const eng::ClipPtr whole = content::MakeMusic(save, 1);
-    ASSERT_TRUE(stepped && whole);
-    EXPECT_EQ(stepped->name, whole->name);
-    EXPECT_TRUE(stepped->samples == whole->samples);
-    EXPECT_GT(steps, 50);
+// Every clip made in steps (a note, a stretch of a long note or of frames a step) has the samples
+// of the one made whole, and the clips take many steps.
+TEST(SteppedWorkTest, ClipsMadeInStepsHaveTheSamplesOfTheClipsMadeWhole) {
+  int steps = 0;
+  const std::vector<eng::ClipPtr> stepped = content::MakeClipsInSteps(&steps);
+  std::vector<eng::ClipPtr> whole = {content::MusicBackground(), content::MusicSave()};
+  for (const eng::ClipPtr& c : content::SoundClips()) whole.push_back(c);
+  ASSERT_EQ(stepped.size(), whole.size());
+  for (size_t k = 0; k < whole.size(); ++k) {
+    SCOPED_TRACE(whole[k]->name);
+    ASSERT_TRUE(stepped[k]);
+    EXPECT_EQ(stepped[k]->name, whole[k]->name);
+    EXPECT_TRUE(stepped[k]->samples == whole[k]->samples);
+    EXPECT_NE(stepped[k], whole[k]) << "made anew";
   }
+  EXPECT_GT(steps, 1000);
 }
 
 // Made in steps, before its clips are: the sound objects wait for nothing. An effect played
