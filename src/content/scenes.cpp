@@ -169,8 +169,8 @@ eng::TexturePtr BoardPicture(int n, bool hold) {
 // BoardPicture(n, hold) as the start-up work makes it: read from the cache folder, or drawn a
 // band of rows a step; the share of it done.
 float BoardPictureStep(int n, bool hold) {
-  // Rows a step: about 2 ms of a board's per-pixel noise.
-  constexpr int kBand = 16;
+  // Rows a step: one to three milliseconds of a board's per-pixel noise in the browser.
+  constexpr int kBand = 8;
   const size_t k = BoardIndex(n);
   std::unique_lock<std::mutex> guard(Boards().lock);
   TakeBoard(guard, k);
