@@ -22,11 +22,12 @@ struct Job {
 // Starts the work, in order: on a worker thread where the platform has threads, else in
 // slices run by Progress. What a job makes must be safe to make on another thread (the
 // picture caches lock themselves, or take content::paint::PictureLock). Waits for any earlier
-// work first.
+// work first, but for StartBeside's in the frames, which goes on first.
 void Start(std::vector<Job> jobs);
 // Starts one job beside the work, on a thread of its own where the platform has threads (the
 // sounds, made while the pictures are drawn); without threads it is work like Start's, which the
-// next Start finishes first. Start does not wait for it; Finish and Stop do.
+// next Start puts its jobs after (as the overload below). Start does not wait for it; Finish and
+// Stop do.
 void StartBeside(std::function<void()> job);
 // The same for a job that may be made in steps: where there are threads its run (or, without
 // one, its steps one after another) on that thread; without threads it is work like Start's,
