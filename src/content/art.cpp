@@ -316,10 +316,17 @@ eng::TexturePtr TimeBar() {
 
 // ---- end Game Time
 
-eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name) {
-  auto tex = eng::MakeTexture(w, h, name);
+namespace {
+std::string PanelKey(int w, int h, uint32_t rgb, float alpha, const char* name) {
+  return "panel " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(rgb) + " " + std::to_string(alpha) +
+         " " + name;
+}
+void PanelRows(eng::Texture& tex, const RowArt& art, int y0, int y1) {
+  const int w = tex.width, h = tex.height;
+  const auto rgb = static_cast<uint32_t>(art.args[0]);
+  const float alpha = art.args[1];
   const float r = std::min(w, h) * 0.22f;
-  for (int y = 0; y < h; ++y)
+  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
     for (int x = 0; x < w; ++x) {
       const float d = RoundBox(x + 0.5f - w / 2.f, y + 0.5f - h / 2.f, w / 2.f - 1, h / 2.f - 1, r);
       const float cover = Clamp01(0.5f - d);
@@ -327,10 +334,24 @@ eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name)
       // Slightly lighter at the top, with a thin light edge.
       Rgb c = Scale(Hex(rgb), 1.08f - 0.16f * y / h);
       c = Mix(c, Hex(0xffffff), Smooth(2.5f, 0.f, -d) * 0.25f);
-      Put(*tex, x, y, c, cover * alpha);
+      Put(tex, x, y, c, cover * alpha);
     }
-  return tex;
 }
+}  // namespace
+RowArt PanelArt(int w, int h, uint32_t rgb, float alpha, const char* name) {
+  // A colour of 24 bits is a float exactly.
+  return {w, h, name, PanelRows, {static_cast<float>(rgb), alpha}};
+}
+BandedPicture PanelPicture(int w, int h, uint32_t rgb, float alpha, const char* name) {
+  return {PanelKey(w, h, rgb, alpha, name), false, PanelArt(w, h, rgb, alpha, name)};
+}
+eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name) {
+  return Banded(PanelPicture(w, h, rgb, alpha, name));
+}
+float PanelStep(int w, int h, uint32_t rgb, float alpha, const char* name) {
+  return BandedStep(PanelPicture(w, h, rgb, alpha, name));
+}
+
 
 eng::DrawList TextList(const std::string& text, float pixelHeight, uint32_t rgb) {
   const float outline = std::max(2.f, pixelHeight * 0.06f);
@@ -391,8 +412,9 @@ eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t
 }
 
 float TextPictureStep(const std::string& text, float pixelHeight, uint32_t rgb) {
-  // Rows a call: a line of large text takes about a fifth of a millisecond a row.
-  constexpr int kBand = 10;
+  // Rows a call: a row through the glyphs of a line of large text takes up to half a
+  // millisecond in the browser.
+  constexpr int kBand = 4;
   const std::string key = TextKey(text, pixelHeight, rgb);
   return MadeTexts().Step(
       {text, pixelHeight, rgb},
@@ -485,26 +507,41 @@ float ArrowsDistance(float x, float y, float R, float t) {
   return d;
 }
 
-// Draws f(x, y) -> (colour, alpha) over an n x n picture in units where the picture spans -1..1.
+// f(x, y) -> (colour, alpha) over an n x n picture in units where the picture spans -1..1: the
+// rows of such a picture (Fn holds nothing), and the picture as row art.
 template <class Fn>
-eng::TexturePtr Draw(int n, const char* name, Fn f) {
-  auto t = eng::MakeTexture(n, n, name);
-  for (int y = 0; y < n; ++y)
+void FieldRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const Fn f{};
+  const int n = t.width;
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
     for (int x = 0; x < n; ++x) {
       const float px = (x + 0.5f) / n * 2 - 1, py = -((y + 0.5f) / n * 2 - 1);
       Rgb c{0, 0, 0};
       float a = 0;
       f(px, py, c, a);
-      if (a > 0) Put(*t, x, y, c, a);
+      if (a > 0) Put(t, x, y, c, a);
     }
-  return t;
 }
+template <class Fn>
+RowArt FieldArt(int size, const char* name, Fn) {
+  return {size, size, name, FieldRows<Fn>};
+}
+// The same drawn in one pass.
+template <class Fn>
+eng::TexturePtr Draw(int n, const char* name, Fn f) {
+  return FieldArt(n, name, f).Draw();
+}
+
+// The larger pictures are kept for the run by these keys (see paint::Banded).
+constexpr const char* kStarKey = "rotate star";
+constexpr const char* kMarkerKey = "rotate marker";
+constexpr const char* kWellKey = "rotate well";
 
 }  // namespace
 
-eng::TexturePtr Star() {
+RowArt StarArt() {
   // Light on the honey blocks it sits on: a cream face, a dark edge and a soft dark shadow.
-  static eng::TexturePtr t = Draw(128, "star", [](float x, float y, Rgb& c, float& a) {
+  return FieldArt(128, "star", [](float x, float y, Rgb& c, float& a) {
     const float px = 128 / 2.f;  // pixels per unit
     const float d = StarDistance(x / 0.88f, y / 0.88f - 0.03f, 0.46f) * 0.88f * px;
     const float shadow = StarDistance(x / 0.88f - 0.03f, y / 0.88f + 0.04f, 0.46f) * 0.88f * px;
@@ -516,11 +553,12 @@ eng::TexturePtr Star() {
     c = cover > 0 ? face : Hex(0x3a1c08);
     a = Clamp01(cover + shade * (1 - cover));
   });
-  return t;
 }
+eng::TexturePtr Star() { return Banded({kStarKey, false, StarArt()}); }
+float StarStep() { return BandedStep({kStarKey, false, StarArt()}); }
 
-eng::TexturePtr RotateMarker() {
-  static eng::TexturePtr t = Draw(128, "rotate-marker", [](float x, float y, Rgb& c, float& a) {
+RowArt RotateMarkerArt() {
+  return FieldArt(128, "rotate-marker", [](float x, float y, Rgb& c, float& a) {
     const float px = 128 / 2.f;
     const float d = ArrowsDistance(x, y, 0.8f, 0.07f) * px;
     const float glow = Smooth(px * 0.16f, 0.f, d) * 0.55f;
@@ -528,18 +566,20 @@ eng::TexturePtr RotateMarker() {
     c = Mix(Hex(0xffd56b), Hex(0xffffff), cover);
     a = Clamp01(cover + glow * (1 - cover)) * 0.95f;
   });
-  return t;
 }
+eng::TexturePtr RotateMarker() { return Banded({kMarkerKey, false, RotateMarkerArt()}); }
+float RotateMarkerStep() { return BandedStep({kMarkerKey, false, RotateMarkerArt()}); }
 
-eng::TexturePtr RotateWell() {
-  static eng::TexturePtr t = Draw(128, "rotate-well", [](float x, float y, Rgb& c, float& a) {
+RowArt RotateWellArt() {
+  return FieldArt(128, "rotate-well", [](float x, float y, Rgb& c, float& a) {
     const float px = 128 / 2.f;
     const float d = RoundBox(x, y, 1.f, 1.f, 0.3f) * px + 1.5f;
     a = Clamp01(0.5f - d);
     c = Mix(Hex(0x0d2430), Hex(0x1d4756), Clamp01(0.5f + 0.5f * y));
   });
-  return t;
 }
+eng::TexturePtr RotateWell() { return Banded({kWellKey, false, RotateWellArt()}); }
+float RotateWellStep() { return BandedStep({kWellKey, false, RotateWellArt()}); }
 
 eng::TexturePtr RotateGauge() {
   static eng::TexturePtr t = [] {

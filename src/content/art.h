@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "content/paint.h"
 #include "engine/render.h"
 
 namespace content::art {
@@ -39,8 +40,15 @@ eng::TexturePtr Stopwatch();
 // The clock's time bar: a bright teal-green strip, square-ended so it stretches cleanly.
 eng::TexturePtr TimeBar();
 // ---- end Game Time
-// A rounded translucent panel (the tray's shadow, the heads-up bar), w x h pixels.
+// A rounded translucent panel (the tray's shadow, the heads-up bar), w x h pixels; drawn once per
+// run for each size, colour and name (the same picture is handed out again: do not edit it).
 eng::TexturePtr Panel(int w, int h, uint32_t rgb, float alpha, const char* name);
+// The same as row art (paint::RowArt), and made a band a step by the start-up work: the share of
+// it done, 0 to 1. Once that is 1, Panel hands it out as made; a Panel asked for before then is
+// finished from the bands drawn.
+paint::RowArt PanelArt(int w, int h, uint32_t rgb, float alpha, const char* name);
+paint::BandedPicture PanelPicture(int w, int h, uint32_t rgb, float alpha, const char* name);
+float PanelStep(int w, int h, uint32_t rgb, float alpha, const char* name);
 // A line of text drawn into a picture with a dark outline, pixelHeight tall; drawn once per run
 // for each text, size and colour (the same picture is handed out again: do not edit it).
 eng::TexturePtr TextPicture(const std::string& text, float pixelHeight, uint32_t rgb);
@@ -75,5 +83,14 @@ eng::TexturePtr RotateFrame();
 eng::TexturePtr RotateSymbol();
 // A round badge behind the charge count: dark teal with a honey rim.
 eng::TexturePtr CountBadge();
+
+// The larger of these as row art (paint::RowArt), and each made a band a step by the start-up
+// work: the share of it done, 0 to 1, as PanelStep.
+paint::RowArt StarArt();
+paint::RowArt RotateMarkerArt();
+paint::RowArt RotateWellArt();
+float StarStep();
+float RotateMarkerStep();
+float RotateWellStep();
 
 }  // namespace content::art

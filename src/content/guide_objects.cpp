@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "content/art.h"
 #include "content/hud_layout.h"
@@ -28,31 +29,87 @@ constexpr float kHoleRadius = 0.62f;
 // Resolution of the overlay's picture.
 constexpr float kPixelsPerWorld = 40.f;
 
-// The dark overlay with a round hole at (holeX, holeY) world units from its top-centre origin.
-eng::TexturePtr Overlay(float holeX, float holeY) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  // Drawn once per run (every play scene asks for the same one).
-  static eng::TexturePtr made;
-  static float madeX = 0.f, madeY = 0.f;
-  if (made && madeX == holeX && madeY == holeY) return made;
+}  // namespace
+
+namespace art {
+
+RowArt GuideOverlayArt(float holeX, float holeY) {
   const float worldW = kOverlayW * kOverlayScaleX, worldH = kOverlayH * kOverlayScaleY;
   const int w = static_cast<int>(worldW * kPixelsPerWorld), h = static_cast<int>(worldH * kPixelsPerWorld);
-  auto t = eng::MakeTexture(w, h, "guide-overlay");
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float wx = (x + 0.5f) / kPixelsPerWorld - worldW / 2.f, wy = -(y + 0.5f) / kPixelsPerWorld;
-      const float d = Len(wx - holeX, wy - holeY) - kHoleRadius;
-      // Dark outside, clear inside, with a soft light ring round the hole.
-      const float dark = Smooth(0.f, 0.12f, d) * 0.72f;
-      const float ring = Smooth(0.1f, 0.f, std::fabs(d - 0.02f)) * 0.5f;
-      Put(*t, x, y, Hex(0x05080d), dark);
-      Put(*t, x, y, Hex(0xffe8a6), ring);
-    }
-  made = t;
-  madeX = holeX;
-  madeY = holeY;
+  return {w, h, "guide-overlay",
+          [](eng::Texture& t, const RowArt& a, int y0, int y1) {
+            const float hx = a.args[0], hy = a.args[1], ww = a.args[2];
+            for (int y = std::max(0, y0); y < std::min(t.height, y1); ++y)
+              for (int x = 0; x < t.width; ++x) {
+                const float wx = (x + 0.5f) / kPixelsPerWorld - ww / 2.f, wy = -(y + 0.5f) / kPixelsPerWorld;
+                const float d = Len(wx - hx, wy - hy) - kHoleRadius;
+                // Dark outside, clear inside, with a soft light ring round the hole.
+                const float dark = Smooth(0.f, 0.12f, d) * 0.72f;
+                const float ring = Smooth(0.1f, 0.f, std::fabs(d - 0.02f)) * 0.5f;
+                Put(t, x, y, Hex(0x05080d), dark);
+                Put(t, x, y, Hex(0xffe8a6), ring);
+              }
+          },
+          {holeX, holeY, worldW}};
+}
+
+namespace {
+// The overlay of the run: the one last asked for (every play scene asks for the same one), and
+// the one the start-up work is drawing a band at a time.
+struct Overlays {
+  eng::TexturePtr made, drawing;
+  float madeX = 0, madeY = 0, drawingX = 0, drawingY = 0;
+  int next = 0;
+};
+Overlays& TheOverlays() {
+  static Overlays o;
+  return o;
+}
+}  // namespace
+
+eng::TexturePtr GuideOverlay(float holeX, float holeY) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  Overlays& o = TheOverlays();
+  if (o.made && o.madeX == holeX && o.madeY == holeY) return o.made;
+  const RowArt art = GuideOverlayArt(holeX, holeY);
+  eng::TexturePtr t;
+  if (o.drawing && o.drawingX == holeX && o.drawingY == holeY) {
+    t = std::exchange(o.drawing, nullptr);
+    art.Rows(*t, o.next, art.height);
+  } else {
+    t = art.Draw();
+  }
+  o.made = t;
+  o.madeX = holeX;
+  o.madeY = holeY;
   return t;
 }
+
+float GuideOverlayStep(float holeX, float holeY) {
+  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
+  Overlays& o = TheOverlays();
+  if (o.made && o.madeX == holeX && o.madeY == holeY) return 1;
+  const RowArt art = GuideOverlayArt(holeX, holeY);
+  if (!o.drawing || o.drawingX != holeX || o.drawingY != holeY) {
+    o.drawing = art.Canvas();
+    o.drawingX = holeX;
+    o.drawingY = holeY;
+    o.next = 0;
+  }
+  o.next = DrawBand(art, *o.drawing, o.next);
+  if (o.next < art.height) return static_cast<float>(o.next) / static_cast<float>(art.height);
+  o.made = std::exchange(o.drawing, nullptr);
+  o.madeX = holeX;
+  o.madeY = holeY;
+  return 1;
+}
+
+}  // namespace art
+
+namespace {
+
+// The dark overlay with a round hole at (holeX, holeY) world units from its top-centre origin.
+eng::TexturePtr Overlay(float holeX, float holeY) { return art::GuideOverlay(holeX, holeY); }
 
 // The overlay's origin is on the top edge midway between the two buttons, so that the mirrored
 // overlay of the last step has its hole over the menu button; the hole sits 0.5 below the top.
@@ -116,7 +173,8 @@ eng::TexturePtr GuidePlate() {
 std::vector<preload::Job> GuidePictureParts() {
   return {{[] { art::GuideHand(); }, 1},
           {[] { art::GuidePlate(); }, 1},
-          {[] { Overlay(kPauseButtonX - OverlayX(kPauseButtonX, kMenuButtonX), -kHoleBelowTop); }, 1}};
+          {[] { Overlay(kPauseButtonX - OverlayX(kPauseButtonX, kMenuButtonX), -kHoleBelowTop); }, 1,
+           [] { return art::GuideOverlayStep(kPauseButtonX - OverlayX(kPauseButtonX, kMenuButtonX), -kHoleBelowTop); }}};
 }
 
 void BuildGuide(Manager* m, float pauseX, float menuX) {

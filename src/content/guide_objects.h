@@ -2,8 +2,10 @@
 // tutorial's dark overlay, their pictures, and the guide component that drives them.
 #pragma once
 
+#include "content/paint.h"
 #include <vector>
 
+#include "content/paint.h"
 #include "content/preload.h"
 #include "engine/object.h"
 #include "engine/render.h"
@@ -18,6 +20,14 @@ namespace art {
 eng::TexturePtr GuideHand();
 // The dark plate behind the guide's text (one picture for every play scene).
 eng::TexturePtr GuidePlate();
+// The first tutorial's dark overlay with a round bright hole at (holeX, holeY) world units from
+// its top-centre origin; the last one asked for is kept for the run (every play scene asks for
+// the same one). As row art (paint::RowArt), and made a band a step by the start-up work: the
+// share of it done, 0 to 1. Once that is 1, GuideOverlay hands it out as made; one asked for
+// before then is finished from the bands drawn.
+paint::RowArt GuideOverlayArt(float holeX, float holeY);
+eng::TexturePtr GuideOverlay(float holeX, float holeY);
+float GuideOverlayStep(float holeX, float holeY);
 }  // namespace art
 
 // The guide's pictures drawn ahead of its first play scene (start-up work), a part each (each

@@ -122,15 +122,17 @@ float IconDistance(Icon icon, float x, float y) {
   return 1.f;
 }
 
-eng::TexturePtr DrawButton(Icon icon, Face face, int n) {
-  auto t = eng::MakeTexture(n, n, "button");
+}  // namespace
+
+void ButtonRows(eng::Texture& t, Icon icon, Face face, int y0, int y1) {
+  const int n = t.width;
   const float half = n / 2.f, unit = half - 1.5f;  // pixels per button unit
   const bool honey = face == Face::Honey;
   const Rgb top = honey ? Hex(0xffd266) : Hex(0x2f6a78), bottom = honey ? Hex(0xf08a24) : Hex(0x163847);
   const Rgb rimLight = honey ? Hex(0xfff1b8) : Hex(0xffd98a), rimDark = honey ? Hex(0xa9531a) : Hex(0xb5661e);
   const Rgb outline = Hex(0x4a240c);
   const Rgb ink = honey ? Hex(0x5a2a0c) : Hex(0xfff4de);
-  for (int y = 0; y < n; ++y)
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
     for (int x = 0; x < n; ++x) {
       const float px = (x + 0.5f - half) / unit, py = -(y + 0.5f - half) / unit;
       const float r = Len(px, py);
@@ -153,51 +155,34 @@ eng::TexturePtr DrawButton(Icon icon, Face face, int n) {
       c = Mix(c, Scale(bottom, 0.45f), Clamp01(0.5f - shadow) * 0.45f);
       const float id = IconDistance(icon, px, py) * unit;
       c = Mix(c, ink, Clamp01(0.5f - id));
-      Put(*t, x, y, c, cover);
+      Put(t, x, y, c, cover);
     }
-  return t;
 }
 
-}  // namespace
-
-eng::TexturePtr Button(Icon icon, Face face, int px) {
-  static paint::PictureCache<std::tuple<int, int, int>> cache;
-  return cache.Get({static_cast<int>(icon), static_cast<int>(face), px}, [&] {
-    return kept::Picture("button " + std::to_string(static_cast<int>(icon)) + " " + std::to_string(static_cast<int>(face)) +
-                             " " + std::to_string(px),
-                         [&] { return DrawButton(icon, face, px); });
-  });
-}
-
-eng::TexturePtr Bar() {
-  static eng::TexturePtr t = [] {
-    const int w = 720, h = 200;
-    auto tex = eng::MakeTexture(w, h, "hud-bar");
-    const Rgb teal0 = Hex(0x17323f), teal1 = Hex(0x10232f);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        Rgb c = Mix(teal0, teal1, Clamp01((y - 100.f) / 80.f));
-        if (y >= 178) {
-          // The wooden rail, lit along its top edge, dark along its bottom.
-          c = Wood(x * 1.f, y * 1.f, 1.f);
-          c = Mix(c, Hex(0xe8b57e), Smooth(181.f, 178.f, y) * 0.6f);
-          c = Mix(c, Hex(0x3a1c0a), Smooth(194.f, 200.f, y) * 0.8f);
-        } else if (y >= 172) {
-          c = Mix(Hex(0xffc94f), Hex(0xf08a24), (y - 172.f) / 6.f);  // a honey inlay over the rail
-        } else {
-          c = Mix(c, Hex(0x07121a), Smooth(150.f, 172.f, y) * 0.35f);  // the panel's shadow on the inlay
-        }
-        Put(*tex, x, y, c, 1);
+void BarRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int w = t.width, h = t.height;
+  const Rgb teal0 = Hex(0x17323f), teal1 = Hex(0x10232f);
+  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+    for (int x = 0; x < w; ++x) {
+      Rgb c = Mix(teal0, teal1, Clamp01((y - 100.f) / 80.f));
+      if (y >= 178) {
+        // The wooden rail, lit along its top edge, dark along its bottom.
+        c = Wood(x * 1.f, y * 1.f, 1.f);
+        c = Mix(c, Hex(0xe8b57e), Smooth(181.f, 178.f, y) * 0.6f);
+        c = Mix(c, Hex(0x3a1c0a), Smooth(194.f, 200.f, y) * 0.8f);
+      } else if (y >= 172) {
+        c = Mix(Hex(0xffc94f), Hex(0xf08a24), (y - 172.f) / 6.f);  // a honey inlay over the rail
+      } else {
+        c = Mix(c, Hex(0x07121a), Smooth(150.f, 172.f, y) * 0.35f);  // the panel's shadow on the inlay
       }
-    return tex;
-  }();
-  return t;
+      Put(t, x, y, c, 1);
+    }
 }
 
-static eng::TexturePtr DrawCornerDeco(int n) {
-  auto t = eng::MakeTexture(n, n, "hud-deco");
+void CornerDecoRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int n = t.width;
   const float R = n * 0.96f;
-  for (int y = 0; y < n; ++y)
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
     for (int x = 0; x < n; ++x) {
       const float px = x + 0.5f, py = y + 0.5f;
       const float d = Len(px, py) - R;
@@ -212,9 +197,8 @@ static eng::TexturePtr DrawCornerDeco(int n) {
       const float groove = std::fabs(Len(px, py) - R * 0.62f) - n * 0.018f;
       c = Mix(c, Hex(0x5a3119), Clamp01(0.5f - groove) * 0.7f);
       c = Mix(c, Hex(0xe8b57e), Clamp01(0.5f - std::fabs(Len(px, py) - R * 0.62f - n * 0.03f) + n * 0.008f) * 0.35f);
-      Put(*t, x, y, c, cover);
+      Put(t, x, y, c, cover);
     }
-  return t;
 }
 
 static eng::TexturePtr DrawRateStar(int n) {
@@ -299,11 +283,11 @@ static eng::TexturePtr DrawModeIcon(int mode, int n) {
   return t;
 }
 
-static eng::TexturePtr DrawPanelFrame(int w, int h) {
-  auto t = eng::MakeTexture(w, h, "panel-frame");
+void PanelFrameRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int w = t.width, h = t.height;
   const float m = static_cast<float>(std::min(w, h));
   const float radius = m * 0.075f, frame = m * 0.05f;
-  for (int y = 0; y < h; ++y)
+  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
     for (int x = 0; x < w; ++x) {
       const float px = x + 0.5f - w / 2.f, py = y + 0.5f - h / 2.f;
       const float d = RoundBox(px, py, w / 2.f - 1, h / 2.f - 1, radius);
@@ -324,15 +308,14 @@ static eng::TexturePtr DrawPanelFrame(int w, int h) {
         // A shadow under the frame's inner edge: the inset sits below the wood.
         c = Mix(c, Hex(0x050c11), Smooth(frame + m * 0.04f, frame, inner) * 0.6f);
       }
-      Put(*t, x, y, c, cover);
+      Put(t, x, y, c, cover);
     }
-  return t;
 }
 
-static eng::TexturePtr DrawPlaque(int w, int h) {
-  auto t = eng::MakeTexture(w, h, "plaque");
+void PlaqueRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int w = t.width, h = t.height;
   const float r = std::min(w, h) * 0.45f;
-  for (int y = 0; y < h; ++y)
+  for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
     for (int x = 0; x < w; ++x) {
       const float px = x + 0.5f - w / 2.f, py = y + 0.5f - h / 2.f;
       const float d = RoundBox(px, py, w / 2.f - 1, h / 2.f - 1, r);
@@ -342,9 +325,8 @@ static eng::TexturePtr DrawPlaque(int w, int h) {
       Rgb c = Mix(Hex(0x0b1820), Hex(0x132a36), Clamp01(static_cast<float>(y) / h));
       c = Mix(c, Hex(0xb5772f), Smooth(3.5f, 1.f, inner) * 0.9f);
       c = Mix(c, Hex(0x2a1408), Smooth(1.2f, 0.f, inner));
-      Put(*t, x, y, c, cover * 0.92f);
+      Put(t, x, y, c, cover * 0.92f);
     }
-  return t;
 }
 
 // The cup's shape at pixel (x, y) of an n x n picture: cup units (radius about 1, y up) and
@@ -368,10 +350,10 @@ static CupPoint CupAt(int n, int x, int y) {
   return {px, py, unit, std::min({bowl, rim, handle, stem}), RoundBox(px, py + 0.52f, 0.34f, 0.12f, 0.04f)};
 }
 
-static eng::TexturePtr DrawCup(int n) {
-  auto t = eng::MakeTexture(n, n, "cup");
+void CupRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int n = t.width;
   const Rgb goldLight = Hex(0xfff0b0), gold = Hex(0xffc23d), goldDark = Hex(0xb8701a), outline = Hex(0x5a2a0c);
-  for (int y = 0; y < n; ++y)
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
     for (int x = 0; x < n; ++x) {
       const CupPoint cp = CupAt(n, x, y);
       const float px = cp.px, py = cp.py, unit = cp.unit, gold_d = cp.gold, base = cp.base;
@@ -395,14 +377,13 @@ static eng::TexturePtr DrawCup(int n) {
         c = Mix(c, goldDark, Clamp01(0.5f - (std::fabs(emblem + 1.5f) - 1.2f)) * 0.5f);
       }
       c = Mix(c, outline, Smooth(3.f, 0.f, -all) * 0.9f);
-      Put(*t, x, y, c, cover);
+      Put(t, x, y, c, cover);
     }
-  return t;
 }
 
-static eng::TexturePtr DrawSpark(int n) {
-  auto t = eng::MakeTexture(n, n, "spark");
-  for (int y = 0; y < n; ++y)
+void SparkRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int n = t.width;
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
     for (int x = 0; x < n; ++x) {
       const float px = (x + 0.5f) / n * 2 - 1, py = (y + 0.5f) / n * 2 - 1;
       const float r = Len(px, py), ang = std::atan2(py, px);
@@ -410,9 +391,8 @@ static eng::TexturePtr DrawSpark(int n) {
       const float glow = Smooth(0.7f, 0.f, r);
       const float core = Smooth(0.2f, 0.05f, r);
       const float a = Clamp01(rays + glow * glow * 0.8f + core);
-      Put(*t, x, y, Hex(0xffffff), a);
+      Put(t, x, y, Hex(0xffffff), a);
     }
-  return t;
 }
 
 // The cup's gold coverage at pixel (x, y) of an n x n picture (the wooden foot left out).
@@ -437,40 +417,79 @@ static eng::TexturePtr DrawCupSheen(int n, eng::Vec2 centre, float flashHalf) {
   return t;
 }
 
-static eng::TexturePtr DrawGlow(int n) {
-  auto t = eng::MakeTexture(n, n, "glow");
-  for (int y = 0; y < n; ++y)
+void GlowRows(eng::Texture& t, const RowArt&, int y0, int y1) {
+  const int n = t.width;
+  for (int y = std::max(0, y0); y < std::min(n, y1); ++y)
     for (int x = 0; x < n; ++x) {
       const float px = (x + 0.5f) / n * 2 - 1, py = (y + 0.5f) / n * 2 - 1;
       const float r = Len(px, py), ang = std::atan2(py, px);
       const float rays = 0.5f + 0.5f * std::cos(ang * 12.f);
       const float a = Smooth(1.f, 0.1f, r) * (0.35f + 0.35f * rays) + Smooth(0.5f, 0.f, r) * 0.3f;
-      Put(*t, x, y, Mix(Hex(0xffd36b), Hex(0xfff6d0), Smooth(0.6f, 0.f, r)), a);
+      Put(t, x, y, Mix(Hex(0xffd36b), Hex(0xfff6d0), Smooth(0.6f, 0.f, r)), a);
     }
-  return t;
 }
+
+namespace {
+// The key a picture is kept by, in the run and in the cache folder (kind, then two numbers).
+std::string HudKey(int kind, int a, int b) {
+  return "hud " + std::to_string(kind) + " " + std::to_string(a) + " " + std::to_string(b);
+}
+std::string ButtonKey(Icon icon, Face face, int px) {
+  return "button " + std::to_string(static_cast<int>(icon)) + " " + std::to_string(static_cast<int>(face)) + " " +
+         std::to_string(px);
+}
+}  // namespace
 
 // --- every picture is drawn once per run and size: scenes are built again on every visit
 
 namespace {
 eng::TexturePtr Cached(const std::tuple<int, int, int>& key, const std::function<eng::TexturePtr()>& draw) {
   static paint::PictureCache<std::tuple<int, int, int>> cache;
-  return cache.Get(key, [&] {
-    return kept::Picture("hud " + std::to_string(std::get<0>(key)) + " " + std::to_string(std::get<1>(key)) + " " +
-                             std::to_string(std::get<2>(key)),
-                         draw);
-  });
+  return cache.Get(key, [&] { return kept::Picture(HudKey(std::get<0>(key), std::get<1>(key), std::get<2>(key)), draw); });
 }
 }  // namespace
 
-eng::TexturePtr CornerDeco(int px) { return Cached(std::tuple{1, px, 0}, [&] { return DrawCornerDeco(px); }); }
-eng::TexturePtr PanelFrame(int w, int h) { return Cached(std::tuple{2, w, h}, [&] { return DrawPanelFrame(w, h); }); }
-eng::TexturePtr Plaque(int w, int h) { return Cached(std::tuple{3, w, h}, [&] { return DrawPlaque(w, h); }); }
-eng::TexturePtr Cup(int px) { return Cached(std::tuple{4, px, 0}, [&] { return DrawCup(px); }); }
+// --- the larger pictures, which the start-up work may also make a band at a time
+
+namespace {
+// The bar is kept for the run only.
+constexpr const char* kBarKey = "hud-bar";
+}  // namespace
+
+RowArt ButtonArt(Icon icon, Face face, int px) {
+  return {px, px, "button",
+          [](eng::Texture& t, const RowArt& a, int y0, int y1) {
+            ButtonRows(t, static_cast<Icon>(static_cast<int>(a.args[0])), static_cast<Face>(static_cast<int>(a.args[1])), y0, y1);
+          },
+          {static_cast<float>(icon), static_cast<float>(face)}};
+}
+RowArt BarArt() { return {720, 200, "hud-bar", BarRows}; }
+RowArt CornerDecoArt(int px) { return {px, px, "hud-deco", CornerDecoRows}; }
+RowArt PanelFrameArt(int w, int h) { return {w, h, "panel-frame", PanelFrameRows}; }
+RowArt PlaqueArt(int w, int h) { return {w, h, "plaque", PlaqueRows}; }
+RowArt CupArt(int px) { return {px, px, "cup", CupRows}; }
+RowArt SparkArt(int px) { return {px, px, "spark", SparkRows}; }
+RowArt GlowArt(int px) { return {px, px, "glow", GlowRows}; }
+
+paint::BandedPicture ButtonPicture(Icon icon, Face face, int px) { return {ButtonKey(icon, face, px), true, ButtonArt(icon, face, px)}; }
+paint::BandedPicture BarPicture() { return {kBarKey, false, BarArt()}; }
+paint::BandedPicture CornerDecoPicture(int px) { return {HudKey(1, px, 0), true, CornerDecoArt(px)}; }
+paint::BandedPicture PanelFramePicture(int w, int h) { return {HudKey(2, w, h), true, PanelFrameArt(w, h)}; }
+paint::BandedPicture PlaquePicture(int w, int h) { return {HudKey(3, w, h), true, PlaqueArt(w, h)}; }
+paint::BandedPicture CupPicture(int px) { return {HudKey(4, px, 0), true, CupArt(px)}; }
+paint::BandedPicture SparkPicture(int px) { return {HudKey(5, px, 0), true, SparkArt(px)}; }
+paint::BandedPicture GlowPicture(int px) { return {HudKey(7, px, 0), true, GlowArt(px)}; }
+
+eng::TexturePtr Button(Icon icon, Face face, int px) { return Banded(ButtonPicture(icon, face, px)); }
+eng::TexturePtr Bar() { return Banded(BarPicture()); }
+eng::TexturePtr CornerDeco(int px) { return Banded(CornerDecoPicture(px)); }
+eng::TexturePtr PanelFrame(int w, int h) { return Banded(PanelFramePicture(w, h)); }
+eng::TexturePtr Plaque(int w, int h) { return Banded(PlaquePicture(w, h)); }
+eng::TexturePtr Cup(int px) { return Banded(CupPicture(px)); }
+eng::TexturePtr Spark(int px) { return Banded(SparkPicture(px)); }
+eng::TexturePtr Glow(int px) { return Banded(GlowPicture(px)); }
 eng::TexturePtr CupSheen(int px, eng::Vec2 centre, float flashHalf) { return DrawCupSheen(px, centre, flashHalf); }
 eng::TexturePtr RateStar(int px) { return Cached(std::tuple{8, px, 0}, [&] { return DrawRateStar(px); }); }
 eng::TexturePtr ModeIcon(int mode, int px) { return Cached(std::tuple{9, px, mode}, [&] { return DrawModeIcon(mode, px); }); }
-eng::TexturePtr Spark(int px) { return Cached(std::tuple{5, px, 0}, [&] { return DrawSpark(px); }); }
-eng::TexturePtr Glow(int px) { return Cached(std::tuple{7, px, 0}, [&] { return DrawGlow(px); }); }
 
 }  // namespace content::hud_art

@@ -2,6 +2,7 @@
 // each is drawn once per run and size, however often the play scene is built.
 #pragma once
 
+#include "content/paint.h"
 #include "engine/render.h"
 
 namespace content::hud_art {
@@ -26,6 +27,26 @@ eng::TexturePtr PanelFrame(int w, int h);
 eng::TexturePtr Plaque(int w, int h);
 // A golden cup on a wooden foot (square, px pixels).
 eng::TexturePtr Cup(int px);
+
+// The larger pictures above as row art (paint::RowArt: drawn whole, each is the picture's bytes),
+// and as the pictures kept by paint::Banded, which the start-up work makes a band a step
+// (paint::BandedJob, paint::BandedStep); one asked for half way is finished from the bands drawn.
+paint::RowArt ButtonArt(Icon icon, Face face, int px);
+paint::RowArt BarArt();
+paint::RowArt CornerDecoArt(int px);
+paint::RowArt PanelFrameArt(int w, int h);
+paint::RowArt PlaqueArt(int w, int h);
+paint::RowArt CupArt(int px);
+paint::RowArt SparkArt(int px);
+paint::RowArt GlowArt(int px);
+paint::BandedPicture ButtonPicture(Icon icon, Face face, int px);
+paint::BandedPicture BarPicture();
+paint::BandedPicture CornerDecoPicture(int px);
+paint::BandedPicture PanelFramePicture(int w, int h);
+paint::BandedPicture PlaquePicture(int w, int h);
+paint::BandedPicture CupPicture(int px);
+paint::BandedPicture SparkPicture(int px);
+paint::BandedPicture GlowPicture(int px);
 // The flash's light band seen only where the cup's gold is (px x px, laid over Cup(px)): the
 // band's centre at centre and its half-size flashHalf, both in cup widths from the cup's
 // middle (y up).

@@ -2,6 +2,7 @@
 #include "content/hud_layout.h"
 
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -51,22 +52,52 @@ eng::TextLabel* LabelGroup(const std::string& name, eng::Object* bar, const std:
 
 // --- canvas pieces of the panel
 
-// The light's pictures along the flash's path over the cup (130 units wide; the flash is 120),
-// drawn once per run.
+}  // namespace
+
+// --- the light's pictures along the flash's path over the cup (130 units wide; the flash is
+// 120), drawn once per run
+
+namespace {
+constexpr int kSheenFrames = 14;
+eng::TexturePtr DrawSheenFrame(int k) {
+  constexpr float kCup = 130.f;
+  const float f = static_cast<float>(k) / (kSheenFrames - 1);
+  const eng::Vec2 at = GameOver::FLASH_START + (GameOver::FLASH_END - GameOver::FLASH_START) * f;
+  return hud_art::CupSheen(128, {at.x / kCup, at.y / kCup}, 60.f / kCup);
+}
+// The frames the start-up work has made so far, one a step, until SheenFrames takes them.
+struct SheenWork {
+  std::mutex lock;
+  std::vector<eng::TexturePtr> made;
+  bool taken = false;
+};
+SheenWork& Sheen() {
+  static SheenWork work;
+  return work;
+}
+}  // namespace
+
 const std::vector<eng::TexturePtr>& SheenFrames() {
   static const std::vector<eng::TexturePtr> frames = [] {
-    constexpr int kFrames = 14;
-    constexpr float kCup = 130.f;
-    std::vector<eng::TexturePtr> out;
-    for (int k = 0; k < kFrames; ++k) {
-      const float f = static_cast<float>(k) / (kFrames - 1);
-      const eng::Vec2 at = GameOver::FLASH_START + (GameOver::FLASH_END - GameOver::FLASH_START) * f;
-      out.push_back(hud_art::CupSheen(128, {at.x / kCup, at.y / kCup}, 60.f / kCup));
-    }
+    SheenWork& work = Sheen();
+    const std::lock_guard<std::mutex> guard(work.lock);
+    std::vector<eng::TexturePtr> out = std::move(work.made);
+    while (out.size() < static_cast<size_t>(kSheenFrames)) out.push_back(DrawSheenFrame(static_cast<int>(out.size())));
+    work.taken = true;
     return out;
   }();
   return frames;
 }
+
+float SheenFramesStep() {
+  SheenWork& work = Sheen();
+  const std::lock_guard<std::mutex> guard(work.lock);
+  if (work.taken || work.made.size() >= static_cast<size_t>(kSheenFrames)) return 1;
+  work.made.push_back(DrawSheenFrame(static_cast<int>(work.made.size())));
+  return static_cast<float>(work.made.size()) / kSheenFrames;
+}
+
+namespace {
 
 eng::RectTransform* Node(const std::string& name, eng::Object* parent, eng::Vec2 pos, eng::Vec2 size) {
   eng::Object* o = eng::CreateObject(name, parent);
@@ -158,27 +189,22 @@ HudObjects BuildHud(eng::Object* parent) {
 }
 
 std::vector<preload::Job> HudPictureParts() {
-  std::vector<preload::Job> parts = {{[] {
-                                        hud_art::Plaque(200, 84);
-                                        hud_art::Bar();
-                                        hud_art::CornerDeco(96);
-                                      },
-                                      1}};
+  // The larger pictures a band a step, the smaller a part each: a few milliseconds at most in the
+  // browser.
+  using paint::BandedJob;
+  std::vector<preload::Job> parts = {BandedJob(hud_art::PlaquePicture(200, 84)), BandedJob(hud_art::BarPicture()),
+                                     BandedJob(hud_art::CornerDecoPicture(96))};
   for (Icon icon : {Icon::Gear, Icon::SoundOn, Icon::SoundOff, Icon::Replay, Icon::Rank, Icon::Home})
-    parts.push_back({[icon] { hud_art::Button(icon, Face::Honey, 160); }, 1});
-  parts.push_back({[] { hud_art::PanelFrame(496, 688); }, 1});
+    parts.push_back(BandedJob(hud_art::ButtonPicture(icon, Face::Honey, 160)));
+  parts.push_back(BandedJob(hud_art::PanelFramePicture(496, 688)));
   parts.push_back({[] { art::TextPicture("GAME OVER", 96, 0xffd36b); }, 1, [] { return art::TextPictureStep("GAME OVER", 96, 0xffd36b); }});
-  parts.push_back({[] { hud_art::Cup(256); }, 1});
-  parts.push_back({[] { SheenFrames(); }, 1});
-  for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share})
-    parts.push_back({[icon] { hud_art::Button(icon, Face::Teal, 192); }, 1});
-  parts.push_back({[] {
-                     hud_art::Button(Icon::Replay, Face::Honey, 192);
-                     hud_art::Glow(192);
-                     hud_art::Spark(64);
-                     hud_art::Plaque(220, 52);
-                   },
-                   1});
+  parts.push_back(BandedJob(hud_art::CupPicture(256)));
+  parts.push_back({[] { SheenFrames(); }, 1, SheenFramesStep});
+  for (Icon icon : {Icon::Home, Icon::Rank, Icon::Star, Icon::Share}) parts.push_back(BandedJob(hud_art::ButtonPicture(icon, Face::Teal, 192)));
+  parts.push_back(BandedJob(hud_art::ButtonPicture(Icon::Replay, Face::Honey, 192)));
+  parts.push_back(BandedJob(hud_art::GlowPicture(192)));
+  parts.push_back(BandedJob(hud_art::SparkPicture(64)));
+  parts.push_back(BandedJob(hud_art::PlaquePicture(220, 52)));
   parts.push_back({[] { art::TextPicture("NEW BEST!", 96, 0xffe27a); }, 1, [] { return art::TextPictureStep("NEW BEST!", 96, 0xffe27a); }});
   return parts;
 }

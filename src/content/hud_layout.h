@@ -40,6 +40,11 @@ GameOver* BuildGameOver(eng::Object* parent, int sortOrder);
 // run), a picture or a few each (a text picture in steps), so that building them later draws
 // nothing. Each part weighs 1.
 std::vector<preload::Job> HudPictureParts();
+// The light's pictures along the game-over flash's path over the cup, drawn once per run; and
+// made one a step by the start-up work (the share of them done, 0 to 1), which SheenFrames then
+// takes instead of drawing them again.
+const std::vector<eng::TexturePtr>& SheenFrames();
+float SheenFramesStep();
 
 // Three bursts of sparks, played once each time the object is shown (unscaled time).
 class FireworkShow : public eng::Behaviour {

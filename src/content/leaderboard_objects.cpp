@@ -103,39 +103,55 @@ eng::TexturePtr Ring(int n) {
   return pic;
 }
 
+}  // namespace
+
 // A plain rounded strip for a list row, w x h pixels, light or dark.
-eng::TexturePtr RowStrip(int w, int h, bool light) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  static std::map<std::tuple<int, int, bool>, eng::TexturePtr> made;
-  eng::TexturePtr& pic = made[{w, h, light}];
-  if (pic) return pic;
-  pic = eng::MakeTexture(w, h, "rowStrip");
-  const Rgb top = light ? Hex(0x6b3f22) : Hex(0x4f2c17), bottom = light ? Hex(0x5a331b) : Hex(0x3f2312);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float d = RoundBox(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, h * 0.3f);
-      Rgb c = Mix(top, bottom, static_cast<float>(y) / static_cast<float>(h));
-      if (d > -2.5f) c = Hex(0x2e190b);
-      Put(*pic, x, y, c, Smooth(1, -1, d) * 0.92f);
-    }
-  return pic;
+RowArt RowStripArt(int width, int height, bool light) {
+  return {width, height, "rowStrip",
+          [](eng::Texture& t, const RowArt& a, int y0, int y1) {
+            const int w = t.width, h = t.height;
+            const bool lit = a.args[0] != 0;
+            const Rgb top = lit ? Hex(0x6b3f22) : Hex(0x4f2c17), bottom = lit ? Hex(0x5a331b) : Hex(0x3f2312);
+            for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+              for (int x = 0; x < w; ++x) {
+                const float d = RoundBox(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, h * 0.3f);
+                Rgb c = Mix(top, bottom, static_cast<float>(y) / static_cast<float>(h));
+                if (d > -2.5f) c = Hex(0x2e190b);
+                Put(t, x, y, c, Smooth(1, -1, d) * 0.92f);
+              }
+          },
+          {light ? 1.f : 0.f}};
 }
+namespace {
+std::string RowStripKey(int w, int h, bool light) {
+  return "rowStrip " + std::to_string(w) + " " + std::to_string(h) + " " + (light ? "1" : "0");
+}
+}  // namespace
+BandedPicture RowStripPicture(int w, int h, bool light) { return {RowStripKey(w, h, light), false, RowStripArt(w, h, light)}; }
+eng::TexturePtr RowStrip(int w, int h, bool light) { return Banded(RowStripPicture(w, h, light)); }
+float RowStripStep(int w, int h, bool light) { return BandedStep(RowStripPicture(w, h, light)); }
 
 // The recess the list sits in: a dark box with small rounded corners, w x h pixels.
-eng::TexturePtr Recess(int w, int h) {
-  const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
-  static eng::TexturePtr pic;
-  if (pic) return pic;
-  pic = eng::MakeTexture(w, h, "listRecess");
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float d = RoundBox(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, 18);
-      // Darker along the top edge, where the rim casts its shadow.
-      const float shadow = Smooth(14, 0, static_cast<float>(y)) * 0.25f;
-      Put(*pic, x, y, Scale(Hex(0x2a170b), 1 - shadow), Smooth(1, -1, d) * 0.55f);
-    }
-  return pic;
+RowArt RecessArt(int width, int height) {
+  return {width, height, "listRecess", [](eng::Texture& t, const RowArt&, int y0, int y1) {
+            const int w = t.width, h = t.height;
+            for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+              for (int x = 0; x < w; ++x) {
+                const float d = RoundBox(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f, w * 0.5f - 1, h * 0.5f - 1, 18);
+                // Darker along the top edge, where the rim casts its shadow.
+                const float shadow = Smooth(14, 0, static_cast<float>(y)) * 0.25f;
+                Put(t, x, y, Scale(Hex(0x2a170b), 1 - shadow), Smooth(1, -1, d) * 0.55f);
+              }
+          }};
 }
+namespace {
+std::string RecessKey(int w, int h) { return "listRecess " + std::to_string(w) + " " + std::to_string(h); }
+}  // namespace
+BandedPicture RecessPicture(int w, int h) { return {RecessKey(w, h), false, RecessArt(w, h)}; }
+eng::TexturePtr Recess(int w, int h) { return Banded(RecessPicture(w, h)); }
+float RecessStep(int w, int h) { return BandedStep(RecessPicture(w, h)); }
+
+namespace {
 
 // A copy of the frame's plank over the part of it from one edge down (or up) to a depth:
 // drawn over the list, it hides rows scrolled past the list's top or bottom.
@@ -297,26 +313,32 @@ LeaderBoard* BuildLeaderBoard(int sortOrder) {
 std::vector<preload::Job> LeaderBoardPictureParts() {
   // Each picture takes its cache's lock itself, only while it looks or draws: the main thread is
   // never held up for a whole part.
-  std::vector<std::function<void()>> whole = {[] { Recess(616, 576); },
+  // A few small pictures a part, each a few milliseconds at most in the browser.
+  std::vector<std::function<void()>> whole = {[] { Medal(0, 72); },
+                                              [] { Medal(1, 72); },
+                                              [] { Medal(2, 72); },
                                               [] {
-                                                for (int k = 0; k < 3; ++k) Medal(k, 72);
-                                                RowStrip(584, 92, true);
-                                                RowStrip(584, 92, false);
                                                 Ring(96);
+                                                sa::TealPill(76, 76);
                                               },
                                               [] {
                                                 sa::HoneyPill(360, 70);
-                                                sa::TealPill(76, 76);
                                                 sa::HoneyPill(196, 74);
+                                              },
+                                              [] {
                                                 sa::TealPill(196, 74);
                                                 sa::HoneyPill(240, 84);
+                                              },
+                                              [] {
                                                 sa::Track(600, 84);
                                                 sa::Track(400, 74);
                                                 art::Star();
                                               }};
-  // The panel's plank and the notice's.
+  // The panel's plank and the notice's, the list's recess and its rows' strips.
   std::vector<preload::Job> parts = {{[] { sa::WoodPlank(660, 1040); }, 1, [] { return sa::WoodPlankStep(660, 1040); }},
-                                     {[] { sa::WoodPlank(580, 360); }, 1, [] { return sa::WoodPlankStep(580, 360); }}};
+                                     {[] { sa::WoodPlank(580, 360); }, 1, [] { return sa::WoodPlankStep(580, 360); }},
+                                     BandedJob(RecessPicture(616, 576))};
+  for (bool light : {true, false}) parts.push_back(BandedJob(RowStripPicture(584, 92, light)));
   for (auto& part : whole) parts.push_back({std::move(part), 1});
   for (const char* caption : {"Day", "Week", "All Time"})
     for (uint32_t rgb : {0x4a240cu, 0xfff4deu})

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -10,8 +11,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "content/preload.h"
 #include "engine/render.h"
 
 namespace content::paint {
@@ -151,6 +154,49 @@ class SteppedPictureCache {
   std::condition_variable changed_;
   std::map<Key, Entry> made_;
 };
+
+// A picture whose rows depend on nothing but their place: a clear canvas of its size and name,
+// and rows(t, art, y0, y1), which draws its rows from y0 up to (not including) y1 into that
+// canvas, by the numbers in args (what they mean is the rows function's own). Rows drawn in
+// bands of any size and order then hold the bytes of one pass.
+struct RowArt {
+  int width = 0, height = 0;
+  std::string name;
+  void (*rows)(eng::Texture& t, const RowArt& art, int y0, int y1) = nullptr;
+  std::array<float, 4> args{};
+  void Rows(eng::Texture& t, int y0, int y1) const { rows(t, *this, y0, y1); }
+  eng::TexturePtr Canvas() const { return eng::MakeTexture(width, height, name); }
+  // The picture drawn in one pass.
+  eng::TexturePtr Draw() const {
+    eng::TexturePtr t = Canvas();
+    Rows(*t, 0, height);
+    return t;
+  }
+};
+
+// How long one step of a picture made in bands (BandedStep) draws: rows until this has gone, at
+// least one, so that a step stays short whatever a row of the picture costs.
+constexpr double kBandMs = 1;
+
+// Draws the rows of art into t from next on, one at a time, until kBandMs has gone or its last row
+// is drawn (at least one row); returns the row after the last one drawn.
+int DrawBand(const RowArt& art, eng::Texture& t, int next);
+
+// A picture of row art kept for the run by its key (which names everything it depends on); with
+// keep, the key also names it in the cache folder (kept::Picture), so that a second start reads
+// it there instead of drawing it.
+struct BandedPicture {
+  std::string key;
+  bool keep = false;
+  RowArt art;
+};
+// The picture: drawn whole when asked for (Banded), or made a band a step by the start-up work
+// (BandedStep, which returns the share of it done, 0 to 1) and then handed out as made; a picture
+// asked for half way is finished from the bands drawn. Either way the bytes are art.Draw()'s.
+eng::TexturePtr Banded(const BandedPicture& p);
+float BandedStep(const BandedPicture& p);
+// The start-up work's job for it: whole on a worker thread, a band a step in the frames.
+preload::Job BandedJob(BandedPicture p, float weight = 1);
 
 struct Rgb {
   float r, g, b;

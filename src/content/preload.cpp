@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+
 namespace content::preload {
 
 namespace {
@@ -28,12 +29,15 @@ struct State {
   bool inFrames = !kThreads;      // how the present work runs
   bool nextInFrames = !kThreads;  // how the next Start runs it
   bool paced = false;             // the first slice has begun (in frames)
+  bool beside = false;            // the present work in frames is StartBeside's
+  double spentMs = 0;             // time the slices have taken so far (in frames)
+  int slices = 0;                 // slices run so far (in frames)
   std::chrono::steady_clock::time_point firstSlice;
   std::atomic<bool> stop{false};  // leave the jobs not yet begun
   std::mutex lock;
   std::condition_variable changed;
   std::thread worker;
-  std::thread beside;  // StartBeside's job
+  std::thread besideThread;  // StartBeside's job
   ~State() {
     Join();
     JoinBeside();
@@ -42,7 +46,7 @@ struct State {
     if (worker.joinable()) worker.join();
   }
   void JoinBeside() {
-    if (beside.joinable()) beside.join();
+    if (besideThread.joinable()) besideThread.join();
   }
 };
 
@@ -82,16 +86,27 @@ float Share(const State& s) { return s.total > 0 ? std::min(1.f, (s.done + s.par
 }  // namespace
 
 void Start(std::vector<Job> jobs) {
-  WaitFor(2.f);
   State& s = S();
+  float partial = 0;
+  if (s.inFrames && s.nextInFrames && s.beside && s.next < s.jobs.size()) {
+    // StartBeside's work in the frames goes on first, the new jobs after it.
+    std::vector<Job> all(std::make_move_iterator(s.jobs.begin() + static_cast<std::ptrdiff_t>(s.next)),
+                         std::make_move_iterator(s.jobs.end()));
+    for (Job& j : jobs) all.push_back(std::move(j));
+    jobs = std::move(all);
+    partial = s.partial;
+    s.next = s.jobs.size();  // nothing left of it to wait for
+  }
+  WaitFor(2.f);
   s.Join();
   s.jobs = std::move(jobs);
   s.total = 0;
   for (const Job& j : s.jobs) s.total += std::max(0.f, j.weight);
   for (Job& j : s.jobs) j.weight = std::max(0.f, j.weight);
   s.done = 0;
-  s.partial = 0;
+  s.partial = partial;
   s.next = 0;
+  s.beside = false;
   s.stop = false;
   s.inFrames = s.nextInFrames;
   s.paced = false;
@@ -111,36 +126,71 @@ void Start(std::vector<Job> jobs) {
   });
 }
 
-void StartBeside(std::function<void()> job) {
-  if (S().nextInFrames) {
-    Start({{std::move(job), 1}});
+void StartBeside(std::function<void()> job) { StartBeside(Job{std::move(job), 1}); }
+
+void StartBeside(Job job) {
+  State& s = S();
+  if (s.nextInFrames) {
+    Start({std::move(job)});
+    s.beside = true;
     return;
   }
-  State& s = S();
   s.JoinBeside();
-  s.beside = std::thread(std::move(job));
+  s.besideThread = std::thread([job = std::move(job)] {
+    if (job.run) {
+      job.run();
+      return;
+    }
+    if (job.step)
+      while (job.step() < 1) {
+      }
+  });
 }
+
+bool NextInFrames() { return S().nextInFrames; }
+
+namespace {
+
+// In the frames: jobs (or steps of them) until the time until; a job run whole begins only
+// before wholeUntil (it may take several milliseconds).
+template <class Until, class WholeUntil>
+void Slice(State& s, Until until, WholeUntil wholeUntil) {
+  for (bool first = true; s.next < s.jobs.size(); first = false) {
+    const auto at = std::chrono::steady_clock::now();
+    if (at >= until || (!first && !s.jobs[s.next].step && at >= wholeUntil)) break;
+    Advance(s);
+  }
+}
+
+}  // namespace
 
 float Progress() {
   State& s = S();
   if (s.inFrames && s.running) {
-    // A slice: jobs (or steps of them) until a few milliseconds have gone; longer the further
-    // the work is behind its pace.
+    // A slice: jobs (or steps of them) for as long as it takes, at the time a slice has taken for
+    // a share of the work so far, to do what is left by kPaceSeconds after the first slice, one
+    // slice a frame at the frames' rate so far; from kSliceMs to kLongSliceMs.
     using Ms = std::chrono::duration<double, std::milli>;
     const auto now = std::chrono::steady_clock::now();
     if (!s.paced) {
       s.paced = true;
       s.firstSlice = now;
+      s.spentMs = 0;
+      s.slices = 0;
     }
-    const double due = std::chrono::duration<double>(now - s.firstSlice).count() / kPaceSeconds;
-    const double behind = std::clamp((due - Share(s)) * 10.0, 0.0, 1.0);
-    const auto until = now + Ms(kSliceMs + (kLongSliceMs - kSliceMs) * behind);
-    const auto wholeUntil = now + Ms(2);
-    for (bool first = true; s.next < s.jobs.size(); first = false) {
-      const auto at = std::chrono::steady_clock::now();
-      if (at >= until || (!first && !s.jobs[s.next].step && at >= wholeUntil)) break;
-      Advance(s);
+    const double elapsed = std::chrono::duration<double>(now - s.firstSlice).count();
+    const double share = Share(s), left = kPaceSeconds - elapsed;
+    double ms = kSliceMs;
+    if (s.slices > 0 && left <= 0) {
+      ms = kLongSliceMs;
+    } else if (s.slices > 0 && share > 0) {
+      const double framesLeft = std::max(1.0, left / (elapsed / s.slices));
+      ms = s.spentMs / share * (1 - share) / framesLeft;
     }
+    ms = std::clamp(ms, kSliceMs, kLongSliceMs);
+    Slice(s, now + Ms(ms), now + Ms(2));
+    s.spentMs += Ms(std::chrono::steady_clock::now() - now).count();
+    ++s.slices;
   }
   const std::lock_guard<std::mutex> guard(s.lock);
   return Share(s);
@@ -176,3 +226,4 @@ void Stop() {
 void RunInFrames(bool inFrames) { S().nextInFrames = inFrames || !kThreads; }
 
 }  // namespace content::preload
+

@@ -22,12 +22,18 @@ struct Job {
 // Starts the work, in order: on a worker thread where the platform has threads, else in
 // slices run by Progress. What a job makes must be safe to make on another thread (the
 // picture caches lock themselves, or take content::paint::PictureLock). Waits for any earlier
-// work first.
+// work first, but for StartBeside's in the frames, which goes on first.
 void Start(std::vector<Job> jobs);
 // Starts one job beside the work, on a thread of its own where the platform has threads (the
 // sounds, made while the pictures are drawn); without threads it is work like Start's, which the
-// next Start finishes first. Start does not wait for it; Finish and Stop do.
+// next Start puts its jobs after (as the overload below). Start does not wait for it; Finish and
+// Stop do.
 void StartBeside(std::function<void()> job);
+// The same for a job that may be made in steps: where there are threads its run (or, without
+// one, its steps one after another) on that thread; without threads it is work like Start's,
+// run in the slices of Progress, and the next Start puts its jobs after it instead of finishing
+// it first (its weight then counts in the share done).
+void StartBeside(Job job);
 // Lets the work go on (without threads: runs jobs for a few milliseconds) and returns the
 // share of it done, 0 to 1 (1 when there is none).
 float Progress();
@@ -42,11 +48,14 @@ void Stop();
 // worker thread. The browser build always does; the desktop only when told (its tests of the
 // browser's way).
 void RunInFrames(bool inFrames);
+// Whether the next Start (or StartBeside) runs its work in the frames.
+bool NextInFrames();
 // How long a slice of Progress runs jobs for, in milliseconds (a job or step begun within it runs
-// to its end): kSliceMs while the work keeps to its pace (all of it done kPaceSeconds after the
-// first slice, within the loading screen's count), up to kLongSliceMs as it falls behind, so
-// that the frames stay frequent and the work still ends in time. A job run whole begins only in
-// a slice's first two milliseconds, since it may take several.
-constexpr double kSliceMs = 6, kLongSliceMs = 24, kPaceSeconds = 1.2;
+// to its end): what the work left takes, at the time the slices have taken for the share done so
+// far, spread over the frames left until kPaceSeconds after the first slice (at the frames' rate
+// so far), from kSliceMs to kLongSliceMs (that, once the pace's time is up). The work is made of
+// steps of a millisecond or two, so that the frames stay even. A job run whole begins only in a
+// slice's first two milliseconds, since it may take several.
+constexpr double kSliceMs = 6, kLongSliceMs = 24, kPaceSeconds = 2.3;
 
 }  // namespace content::preload

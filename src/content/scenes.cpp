@@ -169,8 +169,8 @@ eng::TexturePtr BoardPicture(int n, bool hold) {
 // BoardPicture(n, hold) as the start-up work makes it: read from the cache folder, or drawn a
 // band of rows a step; the share of it done.
 float BoardPictureStep(int n, bool hold) {
-  // Rows a step: about 2 ms of a board's per-pixel noise.
-  constexpr int kBand = 16;
+  // Rows a step: one to three milliseconds of a board's per-pixel noise in the browser.
+  constexpr int kBand = 8;
   const size_t k = BoardIndex(n);
   std::unique_lock<std::mutex> guard(Boards().lock);
   TakeBoard(guard, k);
@@ -204,16 +204,27 @@ float BoardPictureStep(int n, bool hold) {
   return t ? 1 : share;
 }
 int SideOf(TypeOfGame mode) { return Data::RowOf(mode).matrixN; }
+// The play scene's panels: the tray's shadow, and Game Time's clock panel and the track of its bar.
+struct PanelOf {
+  int w, h;
+  uint32_t rgb;
+  float alpha;
+  const char* name;
+  eng::TexturePtr Picture() const { return art::Panel(w, h, rgb, alpha, name); }
+  paint::BandedPicture Banded() const { return art::PanelPicture(w, h, rgb, alpha, name); }
+};
+constexpr PanelOf kTrayShadow{700, 200, 0x0b1622, 0.55f, "tray"};
+constexpr PanelOf kTimePanel{360, 56, 0x143049, 0.94f, "timePanel"};
+constexpr PanelOf kTimeTrack{232, 31, 0x07121c, 0.9f, "timeTrack"};
 void MakeTrayAndEnds() {
   const std::lock_guard<std::recursive_mutex> lock(paint::PictureLock());
   Pictures& a = Made();
   if (a.trayShadow) return;
   a.ends = {art::TextPicture("No More Moves!", 96, 0xffd36b), art::TextPicture("Time Up!", 96, 0xffd36b),
             art::TextPicture("Bomb Exploded!", 96, 0xff8a5c)};
-  a.trayShadow = art::Panel(700, 200, 0x0b1622, 0.55f, "tray");
-  // Game Time's clock panel and the track of its bar.
-  a.timePanel = art::Panel(360, 56, 0x143049, 0.94f, "timePanel");
-  a.timeTrack = art::Panel(232, 31, 0x07121c, 0.9f, "timeTrack");
+  a.trayShadow = kTrayShadow.Picture();
+  a.timePanel = kTimePanel.Picture();
+  a.timeTrack = kTimeTrack.Picture();
 }
 // Every picture of Made() but the boards, drawn here when the start-up work has not drawn it
 // yet. Once made they never change, so the references stay good after the lock is let go.
@@ -225,11 +236,20 @@ const Pictures& Art() {
 
 // The play scene's pictures kept for the run by the art functions themselves, a part each.
 std::vector<preload::Job> PlayPictureParts() {
+  // The larger ones a band a step.
+  using Make = eng::TexturePtr (*)();
+  using Step = float (*)();
+  const std::pair<Make, Step> pictures[] = {
+      {art::BlockFace, nullptr},    {art::ClearFace, nullptr},          {art::EndFace, nullptr},      {art::Backdrop, nullptr},
+      {art::Sparkle, nullptr},      {art::SuggestMarker, nullptr},      {art::Bomb, nullptr},         {art::Explosion, nullptr},
+      {art::Stopwatch, nullptr},    {art::TimeBar, nullptr},            {art::Star, art::StarStep},   {art::RotateMarker, art::RotateMarkerStep},
+      {art::RotateWell, art::RotateWellStep}, {art::RotateGauge, nullptr}, {art::RotateFrame, nullptr}, {art::RotateSymbol, nullptr},
+      {art::CountBadge, nullptr}};
   std::vector<preload::Job> parts;
-  for (auto make : {art::BlockFace, art::ClearFace, art::EndFace, art::Backdrop, art::Sparkle, art::SuggestMarker,
-                    art::Bomb, art::Explosion, art::Stopwatch, art::TimeBar, art::Star, art::RotateMarker,
-                    art::RotateWell, art::RotateGauge, art::RotateFrame, art::RotateSymbol, art::CountBadge})
-    parts.push_back({[make] { make(); }, 1});
+  for (const auto& picture : pictures) {
+    const Make make = picture.first;
+    parts.push_back({[make] { make(); }, 1, picture.second ? std::function<float()>(picture.second) : nullptr});
+  }
   return parts;
 }
 
@@ -487,7 +507,15 @@ void BuildGamePlay() {
 }  // namespace
 
 void StartSoundWork() {
-  preload::StartBeside([] { MusicBackground(); });
+  if (!preload::NextInFrames()) {
+    preload::StartBeside([] { MusicBackground(); });
+    return;
+  }
+  // In the frames: a little a step, the tunes first (the loading screen starts the music; the
+  // sound objects made meanwhile do not wait for the clips). The weight is the clips' usual time
+  // made anew in the browser, as the pictures' weights are.
+  MakeSoundsInSteps();
+  preload::StartBeside({nullptr, 14, MakeSoundsStep});
 }
 
 void StartPreload() {
@@ -512,14 +540,20 @@ void StartPreload() {
   parts(GuidePictureParts(), 1.8f);
   parts(MenuPictureParts(), 1.3f);
   jobs.push_back({[] { eng::text::BakeAtlas(kTitlePixels); }, 0.5f});
-  jobs.push_back({eng::text::BakeAtlases, 0.5f});
+  // The font's other atlases, one a job.
+  std::vector<preload::Job> atlases;
+  for (int size : eng::text::AtlasSizes()) atlases.push_back({[size] { eng::text::BakeAtlas(static_cast<float>(size)); }, 1});
+  parts(std::move(atlases), 0.5f);
   parts(PlayPictureParts(), 2.5f);
   jobs.push_back({[first] { BoardPicture(SideOf(first), true); }, 11, [first] { return BoardPictureStep(SideOf(first), true); }});
   auto text = [](const char* line, uint32_t rgb) {
     return preload::Job{[line, rgb] { art::TextPicture(line, 96, rgb); }, 1, [line, rgb] { return art::TextPictureStep(line, 96, rgb); }};
   };
-  // The end texts first (each kept by TextPicture), then the panels with them.
-  parts({text("No More Moves!", 0xffd36b), text("Time Up!", 0xffd36b), text("Bomb Exploded!", 0xff8a5c), {MakeTrayAndEnds, 1}},
+  // The end texts first (each kept by TextPicture), and the panels (each kept by Panel), then the
+  // play scene's table of them.
+  auto panel = [](PanelOf p) { return paint::BandedJob(p.Banded()); };
+  parts({text("No More Moves!", 0xffd36b), text("Time Up!", 0xffd36b), text("Bomb Exploded!", 0xff8a5c), panel(kTrayShadow),
+         panel(kTimePanel), panel(kTimeTrack), {MakeTrayAndEnds, 1}},
         3);
   parts(HudPictureParts(), 18);
   parts(PopupPictureParts(), 13);

@@ -96,8 +96,8 @@ eng::TexturePtr DrawWoodPlank(int w, int h) {
 }
 
 float WoodPlankStep(int w, int h) {
-  // Rows a step: a plank 600 wide takes about 0.06 ms a row.
-  constexpr int kBand = 32;
+  // Rows a step: a plank 600 wide takes about 0.06 ms a row (up to twice that in the browser).
+  constexpr int kBand = 16;
   return Planks().Step(
       {w, h},
       [w, h](PlankDrawing& d) {

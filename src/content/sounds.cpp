@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -25,6 +27,11 @@ namespace {
 constexpr int kRate = eng::Mixer::kRate;
 constexpr double kTwoPi = 6.283185307179586;
 
+// While a clip's maker is recorded (see Recorded), where its notes go instead of into its buffer
+// (which then holds no samples).
+struct Recording;
+thread_local Recording* g_recording = nullptr;
+
 // A stereo buffer being written. A looping buffer wraps writes past its end to its start, so
 // a note ringing over the seam is heard at the start of the next turn and the loop has no cut.
 // A part of a buffer (Part) writes into the same frames but changes only those from lo to hi.
@@ -33,16 +40,30 @@ struct Buf {
   float* r = nullptr;
   bool wrap = false;
   size_t lo = 0, hi = 0;
-  explicit Buf(float seconds, bool loops = false)
-      : ownL_(static_cast<size_t>(seconds * kRate + 0.5f)), ownR_(ownL_.size()) {
+  explicit Buf(float seconds, bool loops = false) {
+    const auto frames = static_cast<size_t>(seconds * kRate + 0.5f);
+    if (!g_recording) {
+      ownL_.resize(frames);
+      ownR_.resize(frames);
+    }
     l = ownL_.data();
     r = ownR_.data();
     wrap = loops;
-    size_ = hi = ownL_.size();
+    size_ = hi = frames;
   }
   Buf(const Buf&) = delete;
   Buf& operator=(const Buf&) = delete;
   static Buf Part(const Buf& of, size_t from, size_t to) { return Buf(of, from, to); }
+  // A buffer of that many frames.
+  static std::unique_ptr<Buf> OfFrames(size_t frames, bool loops) {
+    auto b = std::unique_ptr<Buf>(new Buf(0.f, loops));
+    b->ownL_.assign(frames, 0.f);
+    b->ownR_.assign(frames, 0.f);
+    b->l = b->ownL_.data();
+    b->r = b->ownR_.data();
+    b->size_ = b->hi = frames;
+    return b;
+  }
   size_t Size() const { return size_; }
   bool Mine(size_t i) const { return i >= lo && i < hi; }
   // Whether count frames written from first on (wrapping as Add does) change any of this part's.
@@ -147,6 +168,154 @@ float Ramps(float t, float dur, float attack) {
   return e;
 }
 
+// A note being written into a buffer, a stretch of blocks at a time (Write), as AddTone writes it
+// in one go: the same operations in the same order, so the same samples.
+class ToneWriter {
+ public:
+  ToneWriter(const Buf& b, float start, const Tone& n) : n_(n) {
+    first_ = At(start);
+    count_ = At(n.dur);
+    const size_t size = b.Size();
+    if (size == 0 || (!b.wrap && first_ >= size) || !b.Touches(first_, count_)) {
+      done_ = true;
+      return;
+    }
+    gl_ = std::min(1.f, 1.f - n.pan);
+    gr_ = std::min(1.f, 1.f + n.pan);
+    attackEnd_ = At(n.attack);
+    releaseFrom_ = count_ - std::min(count_, At(std::min(0.008f, n.dur * 0.25f)));
+    static const std::vector<std::pair<float, float>> kPlain(1, {1.f, 1.f});
+    for (const auto& [ratio, pamp] : n.partials.empty() ? kPlain : n.partials) {
+      const float tau = n.tau / std::sqrt(std::max(1.f, ratio));
+      Partial p;
+      p.ratio = ratio;
+      p.env = static_cast<double>(n.amp) * pamp;
+      p.decay = tau > 0 ? std::exp(-1.0 / (static_cast<double>(tau) * kRate)) : 1.0;
+      parts_.push_back(p);
+    }
+    steady_ = n.freqEnd <= 0 && n.vibrato <= 0;
+    Aim(0);
+    floor_ = 1e-4 * std::max(1e-9, static_cast<double>(n.amp));
+    i_ = b.wrap ? first_ % size : first_;
+  }
+  bool Done() const { return done_; }
+  // Writes up to blocks blocks of the note; true once it is all written.
+  bool Write(Buf& b, size_t blocks) {
+    const size_t size = b.Size();
+    for (; !done_ && blocks > 0; --blocks) {
+      if (k0_ >= count_) {
+        done_ = true;
+        break;
+      }
+      const size_t k0 = k0_;
+      const size_t len = std::min(kBlock, count_ - k0);
+      if (!steady_) Aim(k0);
+      double acc[kBlock];
+      std::fill(acc, acc + kBlock, 0.0);  // the whole block: a fixed size fills without a call
+      double loudest = 0;
+      for (Partial& p : parts_) {
+        // Phasor m holds the phase of sample m of the group of four; each group turns them by
+        // four steps. The state kept is the phase of the block's last sample.
+        double c[4], sn[4], e[4];
+        double pc = p.c, ps = p.s, pe = p.env;
+        for (int m = 0; m < 4; ++m) {
+          const double nc = pc * p.cw - ps * p.sw;
+          ps = ps * p.cw + pc * p.sw;
+          pc = nc;
+          c[m] = pc;
+          sn[m] = ps;
+          e[m] = pe;
+          pe *= p.decay;
+        }
+        const double c2 = p.cw * p.cw - p.sw * p.sw, s2 = 2 * p.cw * p.sw;
+        const double c4 = c2 * c2 - s2 * s2, s4 = 2 * c2 * s2;
+        const double d4 = e[0] > 0 ? pe / e[0] : 0.0;
+        // The groups before the one that holds the block's last sample: four lanes that never
+        // branch, which the compiler runs two or four at a time.
+        const size_t last = (len - 1) & ~size_t{3};
+        for (size_t j = 0; j < last; j += 4) {
+          for (size_t m = 0; m < 4; ++m) acc[j + m] += sn[m] * e[m];
+          for (size_t m = 0; m < 4; ++m) {
+            const double nc = c[m] * c4 - sn[m] * s4;
+            sn[m] = sn[m] * c4 + c[m] * s4;
+            c[m] = nc;
+            e[m] *= d4;
+          }
+        }
+        // The last group: the samples left in the block, and the state of its last sample kept.
+        for (size_t m = 0; last + m < len; ++m) acc[last + m] += sn[m] * e[m];
+        const size_t end = len - 1 - last;
+        p.c = c[end];
+        p.s = sn[end];
+        p.env = e[end] * p.decay;
+        const double norm = 1.0 / std::sqrt(p.c * p.c + p.s * p.s);
+        p.c *= norm;
+        p.s *= norm;
+        loudest = std::max(loudest, p.env);
+      }
+      for (size_t j = 0; j < len; ++j) {
+        const size_t k = k0 + j;
+        float out = static_cast<float>(acc[j]);
+        if (k < attackEnd_ || k >= releaseFrom_) out *= Ramps(static_cast<float>(k) / kRate, n_.dur, n_.attack);
+        if (b.Mine(i_)) {
+          b.l[i_] += out * gl_;
+          b.r[i_] += out * gr_;
+        }
+        if (++i_ == size) {
+          if (!b.wrap) {
+            done_ = true;
+            return true;
+          }
+          i_ = 0;
+        }
+      }
+      k0_ = k0 + kBlock;
+      if (loudest < floor_ && k0 + len > attackEnd_) done_ = true;
+    }
+    if (k0_ >= count_) done_ = true;
+    return done_;
+  }
+
+ private:
+  static constexpr size_t kBlock = 32;
+  struct Partial {
+    double ratio, c = 1, s = 0, cw = 1, sw = 0, env, decay;
+  };
+  void Aim(size_t k) {
+    const double t = static_cast<double>(k) / kRate;
+    double f = n_.freq;
+    if (n_.freqEnd > 0) f *= std::pow(n_.freqEnd / n_.freq, t / n_.dur);
+    if (n_.vibrato > 0) f *= 1.0 + n_.vibrato * std::sin(kTwoPi * 5.5 * t);
+    for (Partial& p : parts_) {
+      const double w = kTwoPi * f * p.ratio / kRate;
+      p.cw = std::cos(w);
+      p.sw = std::sin(w);
+    }
+  }
+  Tone n_;
+  size_t first_ = 0, count_ = 0, attackEnd_ = 0, releaseFrom_ = 0, i_ = 0, k0_ = 0;
+  float gl_ = 1, gr_ = 1;
+  std::vector<Partial> parts_;
+  bool steady_ = true, done_ = false;
+  double floor_ = 0;
+};
+
+struct Hiss;
+// Where the notes of a clip go instead of into its buffer while it is recorded (see Recorded):
+// the notes in their order, and the buffer's frames, loop and the clip's name and peak.
+struct Recording {
+  struct Note {
+    float start;
+    std::unique_ptr<Tone> tone;  // a tone, or else
+    std::unique_ptr<Hiss> hiss;  // a burst of noise
+  };
+  std::vector<Note> notes;
+  size_t frames = 0;
+  bool wrap = false;
+  std::string name;
+  float peak = 0;
+};
+
 // Each partial runs on rotating phasors and a running decay factor instead of a sine and an
 // exponential per sample (the music alone is millions of samples, made at start-up). Four
 // phasors a quarter apart run side by side, so the processor is not held up by one long
@@ -154,103 +323,12 @@ float Ramps(float t, float dur, float attack) {
 // samples (0.7 ms), far finer than any change of pitch it makes. The note stops once every
 // partial has died away (-80 dB).
 void AddTone(Buf& b, float start, const Tone& n) {
-  const size_t first = At(start);
-  const size_t count = At(n.dur);
-  const size_t size = b.Size();
-  if (size == 0 || (!b.wrap && first >= size) || !b.Touches(first, count)) return;
-  const float gl = std::min(1.f, 1.f - n.pan), gr = std::min(1.f, 1.f + n.pan);
-  const size_t attackEnd = At(n.attack);
-  const size_t releaseFrom = count - std::min(count, At(std::min(0.008f, n.dur * 0.25f)));
-  struct Partial {
-    double ratio, c = 1, s = 0, cw = 1, sw = 0, env, decay;
-  };
-  std::vector<Partial> parts;
-  static const std::vector<std::pair<float, float>> kPlain(1, {1.f, 1.f});
-  for (const auto& [ratio, pamp] : n.partials.empty() ? kPlain : n.partials) {
-    const float tau = n.tau / std::sqrt(std::max(1.f, ratio));
-    Partial p;
-    p.ratio = ratio;
-    p.env = static_cast<double>(n.amp) * pamp;
-    p.decay = tau > 0 ? std::exp(-1.0 / (static_cast<double>(tau) * kRate)) : 1.0;
-    parts.push_back(p);
+  if (g_recording) {
+    g_recording->notes.push_back({start, std::make_unique<Tone>(n), nullptr});
+    return;
   }
-  const bool steady = n.freqEnd <= 0 && n.vibrato <= 0;
-  auto aim = [&](size_t k) {
-    const double t = static_cast<double>(k) / kRate;
-    double f = n.freq;
-    if (n.freqEnd > 0) f *= std::pow(n.freqEnd / n.freq, t / n.dur);
-    if (n.vibrato > 0) f *= 1.0 + n.vibrato * std::sin(kTwoPi * 5.5 * t);
-    for (Partial& p : parts) {
-      const double w = kTwoPi * f * p.ratio / kRate;
-      p.cw = std::cos(w);
-      p.sw = std::sin(w);
-    }
-  };
-  aim(0);
-  const double floor = 1e-4 * std::max(1e-9, static_cast<double>(n.amp));
-  constexpr size_t kBlock = 32;
-  double acc[kBlock];
-  size_t i = b.wrap ? first % size : first;
-  for (size_t k0 = 0; k0 < count; k0 += kBlock) {
-    const size_t len = std::min(kBlock, count - k0);
-    if (!steady) aim(k0);
-    std::fill(acc, acc + kBlock, 0.0);  // the whole block: a fixed size fills without a call
-    double loudest = 0;
-    for (Partial& p : parts) {
-      // Phasor m holds the phase of sample m of the group of four; each group turns them by
-      // four steps. The state kept is the phase of the block's last sample.
-      double c[4], sn[4], e[4];
-      double pc = p.c, ps = p.s, pe = p.env;
-      for (int m = 0; m < 4; ++m) {
-        const double nc = pc * p.cw - ps * p.sw;
-        ps = ps * p.cw + pc * p.sw;
-        pc = nc;
-        c[m] = pc;
-        sn[m] = ps;
-        e[m] = pe;
-        pe *= p.decay;
-      }
-      const double c2 = p.cw * p.cw - p.sw * p.sw, s2 = 2 * p.cw * p.sw;
-      const double c4 = c2 * c2 - s2 * s2, s4 = 2 * c2 * s2;
-      const double d4 = e[0] > 0 ? pe / e[0] : 0.0;
-      // The groups before the one that holds the block's last sample: four lanes that never
-      // branch, which the compiler runs two or four at a time.
-      const size_t last = (len - 1) & ~size_t{3};
-      for (size_t j = 0; j < last; j += 4) {
-        for (size_t m = 0; m < 4; ++m) acc[j + m] += sn[m] * e[m];
-        for (size_t m = 0; m < 4; ++m) {
-          const double nc = c[m] * c4 - sn[m] * s4;
-          sn[m] = sn[m] * c4 + c[m] * s4;
-          c[m] = nc;
-          e[m] *= d4;
-        }
-      }
-      // The last group: the samples left in the block, and the state of its last sample kept.
-      for (size_t m = 0; last + m < len; ++m) acc[last + m] += sn[m] * e[m];
-      const size_t end = len - 1 - last;
-      p.c = c[end];
-      p.s = sn[end];
-      p.env = e[end] * p.decay;
-      const double norm = 1.0 / std::sqrt(p.c * p.c + p.s * p.s);
-      p.c *= norm;
-      p.s *= norm;
-      loudest = std::max(loudest, p.env);
-    }
-    for (size_t j = 0; j < len; ++j) {
-      const size_t k = k0 + j;
-      float out = static_cast<float>(acc[j]);
-      if (k < attackEnd || k >= releaseFrom) out *= Ramps(static_cast<float>(k) / kRate, n.dur, n.attack);
-      if (b.Mine(i)) {
-        b.l[i] += out * gl;
-        b.r[i] += out * gr;
-      }
-      if (++i == size) {
-        if (!b.wrap) return;
-        i = 0;
-      }
-    }
-    if (loudest < floor && k0 + len > attackEnd) return;
-  }
+  ToneWriter w(b, start, n);
+  w.Write(b, SIZE_MAX);
 }
 
 enum class Filter { Low, Band, High };
@@ -265,6 +343,10 @@ struct Hiss {
 };
 
 void AddHiss(Buf& b, float start, const Hiss& h) {
+  if (g_recording) {
+    g_recording->notes.push_back({start, nullptr, std::make_unique<Hiss>(h)});
+    return;
+  }
   Noise noise(h.seed);
   const size_t first = At(start);
   const size_t count = At(h.dur);
@@ -364,37 +446,53 @@ Tone Brass(double freq, float amp, float dur, float pan) {
   return t;
 }
 
+// A one-shot fades out over its last 5 ms.
+void FadeOut(Buf& b) {
+  if (b.wrap) return;
+  const size_t fade = std::min(b.Size(), At(0.005f));
+  for (size_t k = 0; k < fade; ++k) {
+    const float g = static_cast<float>(k) / static_cast<float>(fade);
+    b.l[b.Size() - 1 - k] *= g;
+    b.r[b.Size() - 1 - k] *= g;
+  }
+}
+// The loudest sample of frames from up to (not including) to.
+float Loudest(const Buf& b, size_t from, size_t to) {
+  float top = 0;
+  for (size_t k = from; k < to; ++k) top = std::max({top, std::fabs(b.l[k]), std::fabs(b.r[k])});
+  return top;
+}
+// What the samples are scaled by to make the loudest one peak.
+float Gain(float top, float peak) { return top > 0 ? peak / top : 0.f; }
+// Frames from up to (not including) to, scaled by gain, into the clip.
+void Convert(const Buf& b, float gain, size_t from, size_t to, eng::AudioClip& clip) {
+  for (size_t k = from; k < to; ++k) {
+    clip.samples[2 * k] = eng::AudioClip::ToSample(b.l[k] * gain);
+    clip.samples[2 * k + 1] = eng::AudioClip::ToSample(b.r[k] * gain);
+  }
+}
+
 // Scales the clip to the given peak; a one-shot also fades out over its last 5 ms.
 eng::ClipPtr Finish(const std::string& name, Buf& b, float peak) {
-  if (!b.wrap) {
-    const size_t fade = std::min(b.Size(), At(0.005f));
-    for (size_t k = 0; k < fade; ++k) {
-      const float g = static_cast<float>(k) / static_cast<float>(fade);
-      b.l[b.Size() - 1 - k] *= g;
-      b.r[b.Size() - 1 - k] *= g;
-    }
+  if (g_recording) {
+    g_recording->frames = b.Size();
+    g_recording->wrap = b.wrap;
+    g_recording->name = name;
+    g_recording->peak = peak;
+    return nullptr;
   }
+  FadeOut(b);
   // A long clip (the music) is measured and converted in pieces side by side: the loudest sample
   // is the same found in any order, and each sample is converted on its own.
   const size_t size = b.Size(), pieces = size >= static_cast<size_t>(4 * kRate) ? 4 : 1;
   auto from = [&](size_t k) { return size * k / pieces; };
   std::vector<float> tops(pieces, 0.f);
-  SideBySide(pieces, [&](size_t piece) {
-    float top = 0;
-    for (size_t k = from(piece); k < from(piece + 1); ++k) top = std::max({top, std::fabs(b.l[k]), std::fabs(b.r[k])});
-    tops[piece] = top;
-  });
-  const float top = *std::max_element(tops.begin(), tops.end());
-  const float gain = top > 0 ? peak / top : 0.f;
+  SideBySide(pieces, [&](size_t piece) { tops[piece] = Loudest(b, from(piece), from(piece + 1)); });
+  const float gain = Gain(*std::max_element(tops.begin(), tops.end()), peak);
   auto clip = std::make_shared<eng::AudioClip>();
   clip->name = name;
   clip->samples.resize(size * 2);
-  SideBySide(pieces, [&](size_t piece) {
-    for (size_t k = from(piece); k < from(piece + 1); ++k) {
-      clip->samples[2 * k] = eng::AudioClip::ToSample(b.l[k] * gain);
-      clip->samples[2 * k + 1] = eng::AudioClip::ToSample(b.r[k] * gain);
-    }
-  });
+  SideBySide(pieces, [&](size_t piece) { Convert(b, gain, from(piece), from(piece + 1), *clip); });
   return clip;
 }
 
@@ -724,11 +822,16 @@ struct Note {
   double midi;
 };
 
-eng::ClipPtr Background(int parts) {
+// The tunes: their length, their notes, their name.
+struct Tune {
+  float seconds;
+  void (*notes)(Buf&);
+  const char* name;
+};
+
+void BackgroundNotes(Buf& b) {
   constexpr float kBeat = 0.6f;  // 100 beats a minute
-  Buf song(32 * kBeat, true);
-  // The longest clips: made in parts side by side.
-  Compose(song, [&](Buf& b) {
+  {
     // C  Am  F  G  C  Am  Dm  G, one chord a bar.
     const double roots[8] = {48, 45, 41, 43, 48, 45, 50, 43};
     const bool minor[8] = {false, true, false, false, false, true, true, false};
@@ -761,15 +864,13 @@ eng::ClipPtr Background(int parts) {
         {28, 1, 79}, {29, 1, 74}, {30, 1, 71}, {31, 1, 67},
     };
     for (const Note& n : melody) AddTone(b, n.beat * kBeat, Mallet(Midi(n.midi), 0.5f, n.length * kBeat + 0.25f, 0.15f));
-  }, parts);
-  return Finish("music_background", song, kMusicPeak);
+  }
 }
+constexpr Tune kBackground{32 * 0.6f, BackgroundNotes, "music_background"};
 
-eng::ClipPtr SaveTune(int parts) {
+void SaveNotes(Buf& b) {
   constexpr float kBeat = 0.5f;  // 120 beats a minute
-  Buf song(16 * kBeat, true);
-  // The longest clips: made in parts side by side.
-  Compose(song, [&](Buf& b) {
+  {
     // Am  F  G  E: a pulsing bass, rising arpeggios and a clock-like tick on every beat.
     const double roots[4] = {45, 41, 43, 40};
     const int thirds[4] = {3, 4, 4, 4};
@@ -791,8 +892,202 @@ eng::ClipPtr SaveTune(int parts) {
         AddTone(b, t0 + static_cast<float>(k) * kBeat, tick);
       }
     }
-  }, parts);
-  return Finish("music_save", song, kMusicPeak);
+  }
+}
+constexpr Tune kSave{16 * 0.5f, SaveNotes, "music_save"};
+
+// A tune made whole: the longest clips, made in parts side by side.
+eng::ClipPtr MakeTune(const Tune& tune, int parts) {
+  Buf song(tune.seconds, true);
+  Compose(song, tune.notes, parts);
+  return Finish(tune.name, song, kMusicPeak);
+}
+eng::ClipPtr Background(int parts) { return MakeTune(kBackground, parts); }
+eng::ClipPtr SaveTune(int parts) { return MakeTune(kSave, parts); }
+
+// What the clips are made from, in the order they are made: the two tunes (the longest) first,
+// then the effects; each kept in the cache folder by its key, so that the next start reads them
+// instead of making them again.
+struct Work {
+  std::string key;
+  std::function<eng::ClipPtr()> make;    // made whole
+  std::function<eng::ClipPtr()> record;  // the same in one pass on this thread (see Recorded)
+};
+constexpr size_t kTunes = 2;
+const std::vector<Work>& Works() {
+  static const std::vector<Work> works = [] {
+    const std::vector<std::function<eng::ClipPtr()>> effects = {
+        DropBlock, MoveBad, Erase, [] { return Praise("sound_good", 2); }, [] { return Praise("sound_great", 3); },
+        [] { return Praise("sound_amazing", 4); }, [] { return Praise("sound_exilent", 5); }, Button, ScoreTick,
+        NewBest, Over, WoodDoor, BoomActive, BoomBreak, BoomEat, Appear, StarTwinkle};
+    std::vector<Work> w = {{"music background", [] { return Background(4); }, [] { return Background(1); }},
+                           {"music save", [] { return SaveTune(2); }, [] { return SaveTune(1); }}};
+    for (size_t k = 0; k < effects.size(); ++k) w.push_back({"effect " + std::to_string(k), effects[k], effects[k]});
+    return w;
+  }();
+  return works;
+}
+
+// How long one of MakeSoundsStep's steps works: stretches of notes or frames, until this has
+// gone (at least one).
+constexpr double kStepMs = 1;
+// Frames searched or converted at a time.
+constexpr size_t kFramesAtATime = 8192;
+
+// The notes of a clip, as its maker writes them, and its buffer's settings: the maker run with
+// its notes (and its finish) recorded instead of written (a tune composed in one pass).
+Recording Recorded(const std::function<eng::ClipPtr()>& make) {
+  Recording r;
+  g_recording = &r;
+  make();
+  g_recording = nullptr;
+  return r;
+}
+
+// A clip being made in steps from its recording: its notes one after another (a long one a
+// stretch of blocks at a time), then the one-shot's fade, the search for its loudest sample and
+// the conversion, a stretch of frames at a time: what Finish does after the notes, so the clip
+// has the samples of its maker's, to the bit.
+struct ClipSteps {
+  explicit ClipSteps(Recording r) : rec(std::move(r)), buf(Buf::OfFrames(rec.frames, rec.wrap)) {}
+  Recording rec;
+  std::unique_ptr<Buf> buf;
+  size_t note = 0;                     // the note under way
+  std::unique_ptr<ToneWriter> writer;  // its writer, for a tone
+  bool faded = false;
+  size_t searched = 0;  // frames searched for the loudest sample
+  float top = 0;
+  std::shared_ptr<eng::AudioClip> clip;
+  size_t converted = 0;  // frames converted
+  // A stretch of the work; true once the clip is made.
+  bool Step() {
+    Buf& b = *buf;
+    const size_t size = b.Size();
+    if (note < rec.notes.size()) {
+      const Recording::Note& n = rec.notes[note];
+      if (n.hiss) {
+        AddHiss(b, n.start, *n.hiss);
+        ++note;
+        return false;
+      }
+      if (!writer) writer = std::make_unique<ToneWriter>(b, n.start, *n.tone);
+      // 64 blocks: 2048 samples of each partial.
+      if (writer->Done() || writer->Write(b, 64)) {
+        writer.reset();
+        ++note;
+      }
+      return false;
+    }
+    if (!faded) {
+      FadeOut(b);
+      faded = true;
+      return false;
+    }
+    if (searched < size) {
+      const size_t to = std::min(size, searched + kFramesAtATime);
+      top = std::max(top, Loudest(b, searched, to));
+      searched = to;
+      return false;
+    }
+    if (!clip) {
+      clip = std::make_shared<eng::AudioClip>();
+      clip->name = rec.name;
+      clip->samples.resize(size * 2);
+    }
+    const size_t to = std::min(size, converted + kFramesAtATime);
+    Convert(b, Gain(top, rec.peak), converted, to, *clip);
+    converted = to;
+    return converted >= size;
+  }
+  // The share of it done, 0 to 1.
+  float Share() const {
+    const float size = static_cast<float>(std::max<size_t>(1, buf->Size()));
+    const float written = rec.notes.empty() ? 1.f : static_cast<float>(note) / static_cast<float>(rec.notes.size());
+    return 0.8f * written + 0.1f * static_cast<float>(searched) / size + 0.1f * static_cast<float>(converted) / size;
+  }
+};
+
+// Makes a clip from its recording in steps until it is made, or until kStepMs has gone; the clip
+// once made, else null.
+eng::ClipPtr StepFor(ClipSteps& c) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(kStepMs);
+  bool done = false;
+  do done = c.Step();
+  while (!done && std::chrono::steady_clock::now() < until);
+  return done ? std::move(c.clip) : nullptr;
+}
+
+// The clips made so far, by MakeSoundsStep or all at once, and what waits for them.
+struct Clips {
+  std::mutex lock;
+  std::vector<eng::ClipPtr> made = std::vector<eng::ClipPtr>(Works().size());  // null until made
+  size_t next = 0;                   // the first work not made yet, in steps
+  std::unique_ptr<ClipSteps> making;  // the clip under way
+  bool inSteps = false;              // made by MakeSoundsStep: nothing waits for them
+  // The music players holding a stand-in for a tune not made yet, and the tune's work.
+  std::vector<std::pair<eng::CompRef<eng::AudioSource>, size_t>> waiting;
+};
+Clips& TheClips() {
+  static Clips c;
+  return c;
+}
+
+// The weight of a work in the share of the clips made: a tune is many effects' work.
+float WeightOf(size_t k) {
+  if (k >= kTunes) return 1.f;
+  return k == 0 ? 8.f : 4.f;
+}
+
+// The music players waiting for work k's tune take it, now made; one playing its stand-in starts
+// the tune from its beginning.
+void GiveTune(Clips& c, size_t k) {
+  for (auto& [player, work] : c.waiting) {
+    eng::AudioSource* source = player.get();
+    if (work != k || !source) continue;
+    const bool playing = source->IsPlaying();
+    source->clip = c.made[k];
+    if (playing) source->Play();
+  }
+  c.waiting.erase(std::remove_if(c.waiting.begin(), c.waiting.end(), [&](const auto& w) { return w.second == k || !w.first.get(); }),
+                  c.waiting.end());
+}
+
+// One step of the clips (c locked): the share of them made.
+float StepLocked(Clips& c) {
+  const std::vector<Work>& works = Works();
+  auto share = [&] {
+    float all = 0, done = 0;
+    for (size_t k = 0; k < works.size(); ++k) {
+      all += WeightOf(k);
+      if (k < c.next) done += WeightOf(k);
+    }
+    if (c.making) done += WeightOf(c.next) * c.making->Share();
+    return done / all;
+  };
+  if (c.next >= works.size()) return 1;
+  const size_t k = c.next;
+  const Work& w = works[k];
+  if (c.made[k]) {
+    ++c.next;
+    return share();
+  }
+  if (!c.making) {
+    // Kept by an earlier start: read back whole.
+    if (eng::ClipPtr kept = kept::Clip(w.key, [] { return eng::ClipPtr(); })) {
+      c.made[k] = kept;
+      ++c.next;
+      GiveTune(c, k);
+      return share();
+    }
+    c.making = std::make_unique<ClipSteps>(Recorded(w.record));
+  }
+  if (eng::ClipPtr clip = StepFor(*c.making)) {
+    c.making.reset();
+    c.made[k] = kept::Clip(w.key, [&clip] { return clip; });
+    ++c.next;
+    GiveTune(c, k);
+  }
+  return share();
 }
 
 struct Library {
@@ -801,28 +1096,61 @@ struct Library {
   eng::ClipPtr background, save;
 };
 
-// Made once per process: the same clips serve every run of the tests and every scene.
+// Made once per process: the same clips serve every run of the tests and every scene. What the
+// steps have made is taken; the rest is made here (side by side where there are threads, or in
+// the steps left when the clips are made in steps).
 const Library& Lib() {
   static const Library lib = [] {
+    Clips& c = TheClips();
+    const std::lock_guard<std::mutex> guard(c.lock);
+    const std::vector<Work>& works = Works();
+    if (c.inSteps) {
+      while (StepLocked(c) < 1) {
+      }
+    } else {
+      SideBySide(works.size(), [&](size_t k) {
+        if (!c.made[k]) c.made[k] = kept::Clip(works[k].key, works[k].make);
+      });
+      c.next = works.size();
+    }
     Library l;
-    // Each kept in the cache folder: the next start reads them instead of making them again.
-    const std::vector<std::function<eng::ClipPtr()>> effects = {
-        DropBlock, MoveBad, Erase, [] { return Praise("sound_good", 2); }, [] { return Praise("sound_great", 3); },
-        [] { return Praise("sound_amazing", 4); }, [] { return Praise("sound_exilent", 5); }, Button, ScoreTick,
-        NewBest, Over, WoodDoor, BoomActive, BoomBreak, BoomEat, Appear, StarTwinkle};
-    // Made side by side where there are threads, the music (the longest) first.
-    std::vector<std::pair<std::string, std::function<eng::ClipPtr()>>> work = {{"music background", [] { return Background(4); }},
-                                                                               {"music save", [] { return SaveTune(2); }}};
-    for (size_t k = 0; k < effects.size(); ++k) work.emplace_back("effect " + std::to_string(k), effects[k]);
-    std::vector<eng::ClipPtr> made(work.size());
-    SideBySide(work.size(), [&](size_t k) { made[k] = kept::Clip(work[k].first, work[k].second); });
-    l.background = made[0];
-    l.save = made[1];
-    l.effects.assign(made.begin() + 2, made.end());
-    for (const eng::ClipPtr& c : l.effects) l.byName[c->name] = c;
+    l.background = c.made[0];
+    l.save = c.made[1];
+    l.effects.assign(c.made.begin() + kTunes, c.made.end());
+    for (const eng::ClipPtr& clip : l.effects) l.byName[clip->name] = clip;
     return l;
   }();
   return lib;
+}
+
+// Whether the clips are made in steps and not all made yet: then nothing waits for them.
+bool Pending() {
+  Clips& c = TheClips();
+  const std::lock_guard<std::mutex> guard(c.lock);
+  return c.inSteps && c.next < Works().size();
+}
+// The effect called name if it is made, else null.
+eng::ClipPtr MadeEffect(const std::string& name) {
+  Clips& c = TheClips();
+  const std::lock_guard<std::mutex> guard(c.lock);
+  for (size_t k = kTunes; k < c.made.size(); ++k)
+    if (c.made[k] && c.made[k]->name == name) return c.made[k];
+  return nullptr;
+}
+
+// A silent loop of one frame named as tune k: what a music player holds until the tune is made.
+eng::ClipPtr StandIn(size_t k) {
+  static const std::vector<eng::ClipPtr> standIns = [] {
+    std::vector<eng::ClipPtr> v;
+    for (const Tune* t : {&kBackground, &kSave}) {
+      auto clip = std::make_shared<eng::AudioClip>();
+      clip->name = t->name;
+      clip->samples.assign(2, 0);
+      v.push_back(clip);
+    }
+    return v;
+  }();
+  return standIns[k];
 }
 
 }  // namespace
@@ -844,16 +1172,44 @@ eng::ClipPtr SoundClip(const std::string& name) {
 
 eng::ClipPtr MusicBackground() { return Lib().background; }
 eng::ClipPtr MakeMusic(bool save, int parts) { return save ? SaveTune(parts) : Background(parts); }
-eng::ClipPtr MusicSave() { return Lib().save; }
+std::vector<eng::ClipPtr> MakeClipsInSteps(int* steps) {
+  std::vector<eng::ClipPtr> out;
+  int n = 0;
+  for (const Work& w : Works()) {
+    ClipSteps c(Recorded(w.record));
+    for (++n; !c.Step(); ++n) {
+    }
+    out.push_back(std::move(c.clip));
+  }
+  if (steps) *steps = n;
+  return out;
+}eng::ClipPtr MusicSave() { return Lib().save; }
+
+void MakeSoundsInSteps() {
+  Clips& c = TheClips();
+  const std::lock_guard<std::mutex> guard(c.lock);
+  c.inSteps = true;
+}
+
+float MakeSoundsStep() {
+  Clips& c = TheClips();
+  const std::lock_guard<std::mutex> guard(c.lock);
+  return StepLocked(c);
+}
 
 void InstallSoundFolder() {
+  // While the clips are made in steps, the folder holds none (the pool's table starts empty and
+  // each clip is looked up as it is played) and a clip not made yet is missing.
   SoundResources::loadFolder = [](const std::string& folder) {
-    return folder == SoundResources::kFolder ? SoundClips() : std::vector<eng::ClipPtr>{};
+    if (folder != SoundResources::kFolder || Pending()) return std::vector<eng::ClipPtr>{};
+    return SoundClips();
   };
   SoundResources::loadFile = [](const std::string& path) -> eng::ClipPtr {
     const std::string prefix = std::string(SoundResources::kFolder) + "/";
     if (path.rfind(prefix, 0) != 0) return nullptr;
-    return SoundClip(path.substr(prefix.size()));
+    const std::string name = path.substr(prefix.size());
+    if (Pending()) return MadeEffect(name);
+    return SoundClip(name);
   };
 }
 
@@ -876,8 +1232,21 @@ void CreateSoundObjects() {
     source->volume = 1.f;
     return source;
   };
-  eng::AudioSource* bg = makePlayer("MusicBG", MusicBackground());
-  eng::AudioSource* save = makePlayer("MusicSave", MusicSave());
+  // A tune not made yet (made in steps): a stand-in until it is.
+  auto tune = [](size_t k) -> eng::ClipPtr {
+    if (!Pending()) return k == 0 ? MusicBackground() : MusicSave();
+    Clips& c = TheClips();
+    const std::lock_guard<std::mutex> guard(c.lock);
+    return c.made[k] ? c.made[k] : StandIn(k);
+  };
+  eng::AudioSource* bg = makePlayer("MusicBG", tune(0));
+  eng::AudioSource* save = makePlayer("MusicSave", tune(1));
+  for (auto [source, k] : {std::pair{bg, size_t{0}}, std::pair{save, size_t{1}}}) {
+    if (source->clip != StandIn(k)) continue;
+    Clips& c = TheClips();
+    const std::lock_guard<std::mutex> guard(c.lock);
+    c.waiting.emplace_back(eng::CompRef<eng::AudioSource>(source), k);
+  }
   auto* music = musicObject->AddComponent<MusicManager>();
   music->audioSourceBG = bg;
   music->audioSourceSave = save;

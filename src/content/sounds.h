@@ -22,6 +22,23 @@ eng::ClipPtr MusicSave();
 // One of the two tunes made anew, not kept: its notes written in that many parts side by side
 // (1: in one pass). The game makes them in parts; every part count gives the same samples.
 eng::ClipPtr MakeMusic(bool save, int parts);
+// Every clip made anew as MakeSoundsStep makes it, a note or a stretch of a note or of frames at
+// a time (steps: how many stretches they took), not kept: the tunes, then the effects in the
+// order of SoundClips.
+std::vector<eng::ClipPtr> MakeClipsInSteps(int* steps = nullptr);
+
+// From now on the clips are made in steps, by MakeSoundsStep (the start-up work, where it runs in
+// the frames), and until every clip is made nothing waits for them: the folder below serves only
+// the effects made so far, so that an effect played before its clip is made is not heard (its
+// player goes at once, as for a missing clip); a music player made before its tune holds a silent
+// stand-in of the tune's name, and takes the tune once it is made: a player playing the stand-in
+// then starts the tune from its beginning. The functions above still wait (they make what is
+// left at once).
+void MakeSoundsInSteps();
+// One step of the clips: an effect, or about a millisecond's work on a tune (a few of its notes,
+// or a stretch of its frames); returns the share of them made, 0 to 1. Every clip has the samples
+// of one made whole.
+float MakeSoundsStep();
 
 // Makes the resource folder "Sounds" serve the effect clips above.
 void InstallSoundFolder();

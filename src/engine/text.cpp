@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -209,6 +210,8 @@ void BakeAtlases() {
 }
 
 void BakeAtlas(float pixelHeight) { AtlasFor(pixelHeight); }
+
+std::vector<int> AtlasSizes() { return std::vector<int>(std::begin(kBands), std::end(kBands)); }
 
 float MeasureLine(const std::string& utf8, float pixelHeight) {
   std::vector<GlyphQuad> q;

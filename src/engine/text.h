@@ -30,6 +30,9 @@ float LayoutLine(const std::string& utf8, float pixelHeight, std::vector<GlyphQu
 void BakeAtlases();
 // Bakes now the atlas that text of this pixel height is drawn from, if it is not baked yet.
 void BakeAtlas(float pixelHeight);
+// The pixel height of each atlas BakeAtlases bakes, smallest first (BakeAtlas of each bakes them
+// one at a time).
+std::vector<int> AtlasSizes();
 // Width in pixels of a line at a pixel height.
 float MeasureLine(const std::string& utf8, float pixelHeight);
 // Appends text to a draw list: lines split at '\n', aligned about x, centred vertically on y.
