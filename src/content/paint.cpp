@@ -9,6 +9,7 @@
 namespace content::paint {
 
 int DrawBand(const RowArt& art, eng::Texture& t, int next) {
+  if (next >= art.height) return art.height;  // nothing left (or a picture of no rows)
   using Clock = std::chrono::steady_clock;
   const auto until = Clock::now() + std::chrono::duration<double, std::milli>(kBandMs);
   do {
