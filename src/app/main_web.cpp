@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "board/data.h"
+#include "content/preload.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/web/web_adverts.h"
@@ -35,6 +36,32 @@ EM_JS(void, plorvane_status, (const char* text), {
 });
 
 double g_lastFrame = 0;
+
+// The start-up work runs in tasks of its own between the animation frames, each posted to a
+// message channel of the page's when the last has ended, so that the browser runs its frames
+// and the player's input between them; a frame holds none of it. (A timer's task would do
+// too, but the browser holds back nested timers by 4 ms each.)
+
+EM_JS(void, plorvane_post_work, (), {
+  var w = Module.plorvaneWork;
+  if (!w) {
+    var channel = new MessageChannel();
+    w = Module.plorvaneWork = { port: channel.port2, posted: false };
+    channel.port1.onmessage = function() {
+      w.posted = false;
+      if (_plorvane_work()) { w.posted = true; w.port.postMessage(0); }
+    };
+  }
+  if (w.posted) return;
+  w.posted = true;
+  w.port.postMessage(0);
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int plorvane_work() { return content::preload::WorkAWhile() ? 1 : 0; }
+
+namespace {
 
 // A still game stops its animation frames until input arrives or its next timer is due.
 bool g_sleeping = false;
@@ -73,6 +100,8 @@ void Frame() {
   const float dt = g_lastFrame > 0 ? app::ClampFrameTime(now - g_lastFrame) : 1.f / 60.f;
   g_lastFrame = now;
   if (app::Frame(g_host, dt)) {
+    // Work the frame began (or left) goes on in tasks of its own.
+    if (content::preload::WorkLeftInFrames()) plorvane_post_work();
     // Counted from the frame's start, as the next frame's time step is.
     if (const double idle = app::IdleFor(); idle > 0) Sleep(std::max(0.0, idle - (emscripten_get_now() / 1000.0 - now)));
     return;
@@ -153,7 +182,8 @@ int main() {
   s.dataDir = "/data";
   s.cacheDir = "/tmp/cache";
   s.resourceDir = "/res";
-  s.deterministic = false;  // the start-up work runs in slices of the frames, as it goes
+  s.deterministic = false;  // the start-up work runs between the frames, as it goes
+  content::preload::WorkBetweenFrames(true);
   s.log = plat::web::ConsoleLog;
   s.quit = [] {};  // a page is closed by its user, not by the game
   plat::web::InstallServices(s);

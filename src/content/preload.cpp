@@ -29,6 +29,7 @@ struct State {
   bool nextInFrames = !kThreads;  // how the next Start runs it
   bool paced = false;             // the first slice has begun (in frames)
   bool beside = false;            // the present work in frames is StartBeside's
+  bool between = false;           // the work in frames runs in WorkAWhile's tasks, not in Progress
   double spentMs = 0;             // time the slices have taken so far (in frames)
   int slices = 0;                 // slices run so far (in frames)
   std::chrono::steady_clock::time_point firstSlice;
@@ -161,38 +162,57 @@ void Slice(State& s, Until until, WholeUntil wholeUntil) {
   }
 }
 
+// The length of the next slice (or task) of the work in the frames, from floorMs to kLongSliceMs:
+// what the work left takes, at the time the slices have taken for the share done so far, spread
+// over the slices left until kPaceSeconds after the first one (at their rate so far), once a
+// tenth of that time has gone; the longest once the pace's time is up. Runs it and counts it.
+void PacedSlice(State& s, double floorMs) {
+  using Ms = std::chrono::duration<double, std::milli>;
+  const auto now = std::chrono::steady_clock::now();
+  if (!s.paced) {
+    s.paced = true;
+    s.firstSlice = now;
+    s.spentMs = 0;
+    s.slices = 0;
+  }
+  const double elapsed = std::chrono::duration<double>(now - s.firstSlice).count();
+  const double share = Share(s), left = kPaceSeconds - elapsed;
+  double ms = floorMs;
+  if (s.slices > 0 && left <= 0) {
+    ms = kLongSliceMs;
+  } else if (s.slices > 0 && share > 0 && elapsed >= kPaceSeconds / 10) {
+    // (Not before a tenth of the pace: the first steps are no measure of the rest.)
+    const double slicesLeft = std::max(1.0, left / (elapsed / s.slices));
+    ms = s.spentMs / share * (1 - share) / slicesLeft;
+  }
+  ms = std::clamp(ms, floorMs, kLongSliceMs);
+  Slice(s, now + Ms(ms), now + Ms(std::min(2.0, floorMs / 2)));
+  s.spentMs += Ms(std::chrono::steady_clock::now() - now).count();
+  ++s.slices;
+}
+
 }  // namespace
 
 float Progress() {
   State& s = S();
-  if (s.inFrames && s.running) {
-    // A slice: jobs (or steps of them) for as long as it takes, at the time a slice has taken for
-    // a share of the work so far, to do what is left by kPaceSeconds after the first slice, one
-    // slice a frame at the frames' rate so far; from kSliceMs to kLongSliceMs.
-    using Ms = std::chrono::duration<double, std::milli>;
-    const auto now = std::chrono::steady_clock::now();
-    if (!s.paced) {
-      s.paced = true;
-      s.firstSlice = now;
-      s.spentMs = 0;
-      s.slices = 0;
-    }
-    const double elapsed = std::chrono::duration<double>(now - s.firstSlice).count();
-    const double share = Share(s), left = kPaceSeconds - elapsed;
-    double ms = kSliceMs;
-    if (s.slices > 0 && left <= 0) {
-      ms = kLongSliceMs;
-    } else if (s.slices > 0 && share > 0) {
-      const double framesLeft = std::max(1.0, left / (elapsed / s.slices));
-      ms = s.spentMs / share * (1 - share) / framesLeft;
-    }
-    ms = std::clamp(ms, kSliceMs, kLongSliceMs);
-    Slice(s, now + Ms(ms), now + Ms(2));
-    s.spentMs += Ms(std::chrono::steady_clock::now() - now).count();
-    ++s.slices;
-  }
+  // A slice a frame, unless the work has tasks of its own between the frames.
+  if (s.inFrames && s.running && !s.between) PacedSlice(s, kSliceMs);
   const std::lock_guard<std::mutex> guard(s.lock);
   return Share(s);
+}
+
+void WorkBetweenFrames(bool between) { S().between = between; }
+
+bool WorkLeftInFrames() {
+  const State& s = S();
+  return s.inFrames && s.running && s.next < s.jobs.size();
+}
+
+bool WorkAWhile() {
+  State& s = S();
+  if (!WorkLeftInFrames()) return false;
+  PacedSlice(s, kTaskMs);
+  return WorkLeftInFrames();
 }
 
 void WaitFor(float share) {

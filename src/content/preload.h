@@ -37,6 +37,15 @@ void StartBeside(Job job);
 // Lets the work go on (without threads: runs jobs for a few milliseconds) and returns the
 // share of it done, 0 to 1 (1 when there is none).
 float Progress();
+// Where the platform runs tasks of its own between its frames (the browser), the work in the
+// frames is done in those tasks, by WorkAWhile, and Progress only tells how far it has come:
+// the frames then hold none of it, and the work has all the time the frames leave.
+void WorkBetweenFrames(bool between);
+// Runs a task of the work in the frames, paced as Progress's slices are but from kTaskMs, and
+// returns whether any is left.
+bool WorkAWhile();
+// Whether work in the frames is left to do.
+bool WorkLeftInFrames();
 // Waits until at least that share is done (without threads: runs jobs until then).
 void WaitFor(float share);
 // Waits for all of it (and for the worker thread to end).
@@ -57,5 +66,8 @@ bool NextInFrames();
 // steps of a millisecond or two, so that the frames stay even. A job run whole begins only in a
 // slice's first two milliseconds, since it may take several.
 constexpr double kSliceMs = 6, kLongSliceMs = 24, kPaceSeconds = 2.3;
+// The shortest task of WorkAWhile: where the frames leave the processor free, tasks this long
+// follow each other, and the browser's frames and input come between them.
+constexpr double kTaskMs = 4;
 
 }  // namespace content::preload

@@ -234,6 +234,63 @@ TEST(PreloadTest, InTheFramesASliceGrowsLongerWhenTheWorkFallsBehindItsPace) {
   content::preload::Start({});
 }
 
+// Where the work has tasks of its own between the frames (the browser), Progress only reports it:
+// each task runs steps for kTaskMs or so (a whole job only as a task's first), says whether work
+// is left, and a stop leaves the rest; once done there is nothing left to run.
+TEST(PreloadTest, BetweenTheFramesTasksRunTheWorkAndProgressOnlyReportsIt) {
+  const WorkIn mode(true);
+  struct Between {
+    Between() { content::preload::WorkBetweenFrames(true); }
+    ~Between() { content::preload::WorkBetweenFrames(false); }
+  } between;
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  int steps = 0, wholes = 0;
+  constexpr int kSteps = 40;
+  auto busy = [](double ms) {
+    const auto until = Clock::now() + Ms(ms);
+    while (Clock::now() < until) {
+    }
+  };
+  content::preload::Start({{nullptr, 1,
+                            [&]() -> float {
+                              busy(0.5);
+                              return static_cast<float>(++steps) / kSteps;
+                            }},
+                           {[&] {
+                              busy(1);
+                              ++wholes;
+                            },
+                            1},
+                           {[&] { ++wholes; }, 1}});
+  EXPECT_TRUE(content::preload::WorkLeftInFrames());
+  EXPECT_FLOAT_EQ(content::preload::Progress(), 0.f);
+  EXPECT_EQ(steps, 0) << "Progress runs none of it";
+  content::preload::WorkAWhile();
+  EXPECT_GE(steps, 1);
+  EXPECT_LE(steps, static_cast<int>(content::preload::kTaskMs / 0.5) + 1) << "a task on pace keeps to kTaskMs";
+  EXPECT_FLOAT_EQ(content::preload::Progress(), static_cast<float>(steps) / kSteps / 3);
+  int tasks = 1;
+  while (content::preload::WorkAWhile()) ++tasks;
+  EXPECT_EQ(steps, kSteps);
+  EXPECT_EQ(wholes, 2);
+  EXPECT_GE(tasks, static_cast<int>(kSteps * 0.5 / (content::preload::kTaskMs + 2))) << "20 ms of steps take several tasks";
+  EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+  EXPECT_FALSE(content::preload::WorkLeftInFrames());
+  EXPECT_FALSE(content::preload::WorkAWhile());
+
+  // Stopped, no task runs what is left.
+  steps = 0;
+  content::preload::Start({{nullptr, 1, [&]() -> float { return static_cast<float>(++steps) / 1000000; }}});
+  content::preload::WorkAWhile();
+  const int before = steps;
+  content::preload::Stop();
+  EXPECT_FALSE(content::preload::WorkLeftInFrames());
+  EXPECT_FALSE(content::preload::WorkAWhile());
+  EXPECT_EQ(steps, before);
+  content::preload::Start({});
+}
+
 // A job with a whole way and a way in steps runs whole on the worker thread and in steps in the
 // frames.
 TEST(PreloadTest, AJobWithBothWaysRunsWholeOnTheWorkerAndInStepsInTheFrames) {
