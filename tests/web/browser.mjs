@@ -13,10 +13,14 @@ export function chromiumPath() {
 
 // A phone-sized context (390x844 CSS px at 3x) in a browser that makes no outside connections.
 // profileDir: a browser profile kept on disk (a context that is not off the record), as an
-// installed web app needs.
-export async function launchPhone({ deviceScaleFactor = 3, profileDir = null } = {}) {
+// installed web app needs. gpuCompositing: the browser composites the page on its GPU process
+// (here the software GPU, SwiftShader), as a phone's browser does on its GPU, instead of headless
+// Chromium's software compositor, which reads a WebGL canvas back on the page's main thread at
+// every frame it changes (about 10 ms a frame at 3x on this machine).
+export async function launchPhone({ deviceScaleFactor = 3, profileDir = null, gpuCompositing = false } = {}) {
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', '--disable-quic'];
+  if (gpuCompositing) args.push('--use-angle=swiftshader', '--enable-unsafe-swiftshader');
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor, isMobile: true, hasTouch: true };
   let browser, context;
