@@ -1,4 +1,5 @@
-// The start-up work on a worker thread, or in slices of the frames where there are no threads.
+// The start-up work on a worker thread, or in slices of the frames (or tasks between them) where
+// there are no threads.
 #include "content/preload.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ void Slice(State& s, Until until, WholeUntil wholeUntil) {
 // The length of the next slice (or task) of the work in the frames, from floorMs to kLongSliceMs:
 // what the work left takes, at the time the slices have taken for the share done so far, spread
 // over the slices left until kPaceSeconds after the first one (at their rate so far), once a
-// tenth of that time has gone; the longest once the pace's time is up. Runs it and counts it.
+// twentieth of that time has gone; the longest once the pace's time is up. Runs it and counts it.
 void PacedSlice(State& s, double floorMs) {
   using Ms = std::chrono::duration<double, std::milli>;
   const auto now = std::chrono::steady_clock::now();
@@ -180,8 +181,8 @@ void PacedSlice(State& s, double floorMs) {
   double ms = floorMs;
   if (s.slices > 0 && left <= 0) {
     ms = kLongSliceMs;
-  } else if (s.slices > 0 && share > 0 && elapsed >= kPaceSeconds / 10) {
-    // (Not before a tenth of the pace: the first steps are no measure of the rest.)
+  } else if (s.slices > 0 && share > 0 && elapsed >= kPaceSeconds / 20) {
+    // (Not before a twentieth of the pace: the first steps are no measure of the rest.)
     const double slicesLeft = std::max(1.0, left / (elapsed / s.slices));
     ms = s.spentMs / share * (1 - share) / slicesLeft;
   }

@@ -20,7 +20,7 @@ struct Job {
 };
 
 // Starts the work, in order: on a worker thread where the platform has threads, else in
-// slices run by Progress. What a job makes must be safe to make on another thread (the
+// slices run by Progress (or WorkAWhile's tasks, see WorkBetweenFrames). What a job makes must be safe to make on another thread (the
 // picture caches lock themselves, or take content::paint::PictureLock). Waits for any earlier
 // work first, but for StartBeside's in the frames, which goes on first.
 void Start(std::vector<Job> jobs);
