@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,7 +20,10 @@ namespace plat::files {
 
 namespace {
 
-std::optional<size_t> g_failAfter;  // the test hook's byte budget for the next write
+// The test hook's byte budget for the next write (kNoFailure: none). Atomic: the next write may
+// be another thread's (the start-up work keeps its pictures from a worker thread).
+constexpr size_t kNoFailure = SIZE_MAX;
+std::atomic<size_t> g_failAfter{kNoFailure};
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -217,10 +221,9 @@ bool Replace(const std::string& path, std::initializer_list<std::string_view> pi
   for (std::string_view piece : pieces) size += piece.size();
   size_t limit = size;
   bool simulatedFailure = false;
-  if (g_failAfter) {
-    limit = std::min(limit, *g_failAfter);
+  if (const size_t budget = g_failAfter.exchange(kNoFailure); budget != kNoFailure) {
+    limit = std::min(limit, budget);
     simulatedFailure = true;
-    g_failAfter.reset();
   }
   size_t left = limit;
   for (std::string_view piece : pieces) {
@@ -311,9 +314,9 @@ bool FileExists(const std::string& path) {
 
 namespace testing {
 
-void FailNextWriteAfter(size_t bytes) { g_failAfter = bytes; }
+void FailNextWriteAfter(size_t bytes) { g_failAfter = std::min(bytes, kNoFailure - 1); }
 
-void ClearFailure() { g_failAfter.reset(); }
+void ClearFailure() { g_failAfter = kNoFailure; }
 
 }  // namespace testing
 
