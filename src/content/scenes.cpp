@@ -81,7 +81,7 @@ Pictures& Made() {
 }
 bool BoardsOnDisk() {
   const plat::Services& s = plat::Current();
-  return !s.cacheDir.empty() && s.cacheOutlivesRun;
+  return !s.cacheDir.empty() && s.cacheOutlivesRun && !s.cacheReadOnce;
 }
 size_t BoardIndex(int n) { return n == 8 ? 0 : n == 9 ? 1 : 2; }
 const ModeRow& BoardRow(size_t k) {
