@@ -170,14 +170,24 @@ void Start() {
 
 }  // namespace
 
+namespace {
+// What kept had made before the stored cache folder was in (the first frame's pictures, which
+// do not wait for it).
+content::kept::Tally g_beforeStored;
+}  // namespace
+
 // For browser tests: the pictures and clips the run read from the cache folder and those it
-// made, and how the stored cache folder was read, as JSON; valid until the next call.
+// made (and the pictures drawn before the stored ones were in), whether start-up work is left,
+// the module's memory, and how the stored cache folder was read, as JSON; valid until the next
+// call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plorvane_cache_state() {
   static std::string text;
   const content::kept::Tally t = content::kept::Counts();
-  text = "{\"picturesRead\":" + std::to_string(t.picturesRead) + ",\"picturesDrawn\":" + std::to_string(t.picturesDrawn) +
+  text = "{\"drawnBeforeStored\":" + std::to_string(g_beforeStored.picturesDrawn) +
+         ",\"picturesRead\":" + std::to_string(t.picturesRead) + ",\"picturesDrawn\":" + std::to_string(t.picturesDrawn) +
          ",\"clipsRead\":" + std::to_string(t.clipsRead) + ",\"clipsMade\":" + std::to_string(t.clipsMade) +
          ",\"workLeft\":" + (content::preload::WorkLeftInFrames() ? "true" : "false") +
+         ",\"heapBytes\":" + std::to_string(__builtin_wasm_memory_size(0) * 65536) +
          ",\"stored\":" + plat::web::CacheStateJson() + "}";
   return text.c_str();
 }
@@ -222,6 +232,7 @@ int main() {
   // it reads what the last run kept instead of making it again.
   content::preload::Hold(true);
   plat::web::MountCacheDir(s.cacheDir, [] {
+    g_beforeStored = content::kept::Counts();
     content::preload::Hold(false);
     if (content::preload::WorkLeftInFrames()) plorvane_post_work();
   });

@@ -24,13 +24,30 @@ namespace {
 // also when that came too late for the read.
 EM_JS(void, plorvane_cache_open, (const char* name, const char* folder, int waitMs), {
   var C = Module.plorvaneCache = { db: null, files: new Map(), bytes: 0, found: 0, how: 'reading', failed: false,
-                                   stamp: 'plorvane-build-0000000000000000' };
+                                   pending: [], stamp: 'plorvane-build-0000000000000000' };
   var prefix = UTF8ToString(folder) + '/', done = false;
+  // A file stored in a transaction of its own; after a failure none is.
+  C.store = function(k, b) {
+    var failed = function(why) {
+      if (!C.failed) console.warn('plorvane: the cache folder is no longer kept: ' + why);
+      C.failed = true;
+    };
+    if (C.failed || !C.db) return;
+    try {
+      var tx = C.db.transaction(['files'], 'readwrite', { 'durability': 'relaxed' });
+      tx.onabort = function() { failed(tx.error); };
+      tx.objectStore('files').put({ 'stamp': C.stamp, 'bytes': b }, k);
+      if (tx['commit']) tx['commit']();
+    } catch (e) {
+      failed(e);
+    }
+  };
   var finish = function(how, why) {
     if (done) return;
     done = true;
     C.how = how;
     if (why) console.warn('plorvane: the cache folder is made afresh: ' + why);
+    if (why) C.pending = null;  // nothing waits for a database that may never open
     _plorvane_web_cache_ready();
   };
   setTimeout(function() { finish('too slow', 'its storage took more than ' + waitMs + ' ms'); }, waitMs);
@@ -49,7 +66,7 @@ EM_JS(void, plorvane_cache_open, (const char* name, const char* folder, int wait
         var store = tx.objectStore('files');
         store.get('stamp').onsuccess = function(e) {
           if (e.target.result !== C.stamp) {
-            how = 'another build';
+            how = e.target.result === undefined ? 'empty' : 'another build';
             store.clear();
             store.put(C.stamp, 'stamp');
             return;
@@ -68,6 +85,18 @@ EM_JS(void, plorvane_cache_open, (const char* name, const char* folder, int wait
         };
         tx.oncomplete = function() {
           C.db = db;
+          // What was written before (the first frame's pictures) is stored now, and its older
+          // copy is not read.
+          var pending = C.pending || [];
+          C.pending = null;
+          pending.forEach(function(p) {
+            var old = files.get(p[0]);
+            if (old) {
+              files.delete(p[0]);
+              bytes -= old.length;
+            }
+            C.store(p[0], p[1]);
+          });
           if (done) return;  // too late: the work has gone on without them
           C.files = files;
           C.bytes = bytes;
@@ -100,11 +129,12 @@ EM_JS(void, plorvane_cache_take, (const char* path, char* out), {
 });
 
 // Stores the file at path, the count pieces at pieces (address and size, in turn), in a
-// transaction of its own that does not wait for the disk; 0 when it cannot be (no database yet,
-// or an earlier write failed: the storage is full or refused).
+// transaction of its own that does not wait for the disk; one written before the database is
+// open waits in the page until it is. 0 when it cannot be stored: no storage, or an earlier
+// write failed (the storage is full or refused).
 EM_JS(int, plorvane_cache_put, (const char* path, const uint32_t* pieces, int count), {
   var C = Module.plorvaneCache;
-  if (!C.db || C.failed) return 0;
+  if (C.failed || (!C.db && !C.pending)) return 0;
   var key = UTF8ToString(path), size = 0, at = 0, i, p = pieces >> 2;
   for (i = 0; i < count; i++) size += HEAPU32[p + 2 * i + 1];
   var bytes = new Uint8Array(size);
@@ -118,20 +148,12 @@ EM_JS(int, plorvane_cache_put, (const char* path, const uint32_t* pieces, int co
     C.files.delete(key);
     C.bytes -= stale.length;
   }
-  var failed = function(why) {
-    if (!C.failed) console.warn('plorvane: the cache folder is no longer kept: ' + why);
-    C.failed = true;
-  };
-  try {
-    var tx = C.db.transaction(['files'], 'readwrite', { 'durability': 'relaxed' });
-    tx.onabort = function() { failed(tx.error); };
-    tx.objectStore('files').put({ 'stamp': C.stamp, 'bytes': bytes }, key);
-    if (tx['commit']) tx['commit']();
+  if (!C.db) {
+    C.pending.push([key, bytes]);
     return 1;
-  } catch (e) {
-    failed(e);
-    return 0;
   }
+  C.store(key, bytes);
+  return C.failed ? 0 : 1;
 });
 
 // The read's state for tests, as a JSON text on Module.plorvaneText; its UTF-8 length.
@@ -143,7 +165,7 @@ EM_JS(int, plorvane_cache_state_text, (), {
 });
 
 EM_JS(void, plorvane_cache_state_copy, (char* out, int capacity), {
-  stringToUTF8(Module.plorvaneText || '', out, capacity);
+  stringToUTF8(Module.plorvaneText || "", out, capacity);
   Module.plorvaneText = null;
 });
 

@@ -18,8 +18,8 @@ void MountCacheDir(const std::string& path, std::function<void()> onReady);
 // The longest the start-up work waits for the stored files before it makes them afresh.
 constexpr int kCacheWaitMs = 2500;
 
-// For tests, as a JSON object: how the read went ("reading", "read", "another build" when the
-// database was emptied, "no storage", "too slow"), the files it found, those (and their bytes)
+// For tests, as a JSON object: how the read went ("reading", "read", "empty" for a new
+// database, "another build" when it was emptied, "no storage", "too slow"), the files it found, those (and their bytes)
 // still waiting to be taken, and the build's stamp.
 std::string CacheStateJson();
 

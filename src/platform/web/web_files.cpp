@@ -93,7 +93,7 @@ bool Replace(const std::string& path, std::initializer_list<std::string_view> pi
     limit = *g_failAfter;
     g_failAfter.reset();
   }
-  if (!Outside().empty()) {
+  if (!web::Outside().empty()) {
     const std::string normal = FileTree::Normal(path);
     if (const web::OutsideFiles* o = web::OutsideOf(normal)) {
       size_t size = 0;
