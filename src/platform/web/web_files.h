@@ -39,7 +39,7 @@ void WatchFolder(const std::string& folder, FileChanged changed);
 // Files kept outside the tree, so that the page holds no second copy of them: the files below
 // folder whose names end in one of suffixes are read with take, which hands a file's bytes over
 // (a second read finds none), and written with put, which stores them elsewhere (false: not
-// stored). They are never in the tree; other files of the folder are.
+// stored). They are never in the tree (nor seen by FileExists); other files of the folder are.
 struct OutsideFiles {
   std::string folder;
   std::vector<std::string> suffixes;
