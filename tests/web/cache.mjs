@@ -3,8 +3,8 @@
 // start reads every one of them back and draws nothing; a stored file that is damaged, not of
 // this program's layout or stored under another build's stamp is drawn again and stored anew,
 // the same bytes as before; a database stored by another build is emptied before use; without
-// IndexedDB, or when it does not answer in time, the game makes everything as before. None of
-// it touches the data folder's database.
+// IndexedDB, when it does not answer in time, or when it refuses the files, the game makes
+// everything as before. None of it touches the data folder's database.
 // usage: node cache.mjs URL
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -218,6 +218,59 @@ async function withoutStorage() {
   }
 }
 
+// A storage that refuses the files (full, or a private mode's): the first refusal says so once,
+// no later write is tried, and the start-up work makes everything as ever. Refused both ways a
+// browser refuses: a write that throws, and a transaction aborted after it.
+async function refusedWrites() {
+  const cases = [
+    ['a write that throws', () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
+        if (this.transaction.db.name === 'plorvane-cache' && key !== 'stamp') {
+          window.__refused = (window.__refused || 0) + 1;
+          throw new DOMException('full for the test', 'QuotaExceededError');
+        }
+        return put.call(this, value, key);
+      };
+    }],
+    ['a write whose transaction aborts', () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
+        const r = put.call(this, value, key);
+        if (this.transaction.db.name === 'plorvane-cache' && key !== 'stamp') {
+          window.__refused = (window.__refused || 0) + 1;
+          this.transaction.abort();
+        }
+        return r;
+      };
+    }],
+  ];
+  for (const [what, script] of cases) {
+    const { browser, page, problems } = await launchPhone();
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    try {
+      await page.addInitScript(script);
+      const s = await startUp(page, what);
+      checks.ok(s.picturesDrawn >= 40 && s.clipsMade >= 10 && s.picturesRead === 0, `${what}: the start-up work makes everything`,
+        JSON.stringify(s));
+      const refused = await page.evaluate(() => window.__refused || 0);
+      const said = lines.filter((l) => l.includes('the cache folder is no longer kept')).length;
+      console.log(`  ${what}: ${refused} writes refused, said ${said} times`);
+      // An abort is reported after the transaction: writes asked for before then are refused too.
+      checks.ok(said === 1 && refused >= 1 && refused <= (what.includes('aborts') ? 20 : 1),
+        `${what}: said once, and later writes are not tried`, `(said ${said} times, ${refused} writes refused)`);
+      const stored = await cacheRecords(page);
+      checks.equal(Object.keys(stored), ['stamp'], `${what}: nothing is stored but the stamp`);
+    } catch (e) {
+      checks.ok(false, `${what}: run finished`, e.stack || String(e));
+    } finally {
+      await closePage(checks, browser, problems, `${what}: `);
+    }
+  }
+}
+
 await keptAcrossStarts();
 await withoutStorage();
+await refusedWrites();
 process.exit(checks.finish());
