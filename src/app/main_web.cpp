@@ -9,10 +9,12 @@
 
 #include "app/app.h"
 #include "board/data.h"
+#include "content/kept.h"
 #include "content/preload.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/web/web_adverts.h"
+#include "platform/web/web_cache.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_http.h"
@@ -168,6 +170,28 @@ void Start() {
 
 }  // namespace
 
+namespace {
+// What kept had made before the stored cache folder was in (the first frame's pictures, which
+// do not wait for it).
+content::kept::Tally g_beforeStored;
+}  // namespace
+
+// For browser tests: the pictures and clips the run read from the cache folder and those it
+// made (and the pictures drawn before the stored ones were in), whether start-up work is left,
+// the module's memory, and how the stored cache folder was read, as JSON; valid until the next
+// call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* plorvane_cache_state() {
+  static std::string text;
+  const content::kept::Tally t = content::kept::Counts();
+  text = "{\"drawnBeforeStored\":" + std::to_string(g_beforeStored.picturesDrawn) +
+         ",\"picturesRead\":" + std::to_string(t.picturesRead) + ",\"picturesDrawn\":" + std::to_string(t.picturesDrawn) +
+         ",\"clipsRead\":" + std::to_string(t.clipsRead) + ",\"clipsMade\":" + std::to_string(t.clipsMade) +
+         ",\"workLeft\":" + (content::preload::WorkLeftInFrames() ? "true" : "false") +
+         ",\"heapBytes\":" + std::to_string(__builtin_wasm_memory_size(0) * 65536) +
+         ",\"stored\":" + plat::web::CacheStateJson() + "}";
+  return text.c_str();
+}
+
 // The game's observable state as JSON for browser tests; valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* plorvane_state() {
   static std::string text;
@@ -181,6 +205,9 @@ int main() {
   s.http = &g_http;
   s.dataDir = "/data";
   s.cacheDir = "/tmp/cache";
+  // Kept in the browser's storage, each file handed over when read (MountCacheDir).
+  s.cacheOutlivesRun = true;
+  s.cacheReadOnce = true;
   s.resourceDir = "/res";
   s.deterministic = false;  // the start-up work runs between the frames, as it goes
   content::preload::WorkBetweenFrames(true);
@@ -201,6 +228,14 @@ int main() {
     plorvane_status(("Plorvane needs WebGL: " + error).c_str());
     return 1;
   }
+  // The first frame does not wait for the stored cache folder: the start-up work does, so that
+  // it reads what the last run kept instead of making it again.
+  content::preload::Hold(true);
+  plat::web::MountCacheDir(s.cacheDir, [] {
+    g_beforeStored = content::kept::Counts();
+    content::preload::Hold(false);
+    if (content::preload::WorkLeftInFrames()) plorvane_post_work();
+  });
   plat::web::MountDataDir(s.dataDir, Start);
   return 0;
 }

@@ -8,6 +8,7 @@
 // lost; such a file fails its check (or its length) and is made again.
 #include "content/kept.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,21 @@ namespace {
 
 // The build that drew the pictures: another build may draw them differently.
 constexpr const char* kBuild = __DATE__ " " __TIME__;
+
+// Counts(): the start-up worker thread counts too.
+std::atomic<int> g_picturesRead{0}, g_picturesDrawn{0}, g_clipsRead{0}, g_clipsMade{0};
+
+eng::TexturePtr Drawn(const std::function<eng::TexturePtr()>& draw) {
+  eng::TexturePtr t = draw();
+  if (t) ++g_picturesDrawn;
+  return t;
+}
+
+eng::ClipPtr Made(const std::function<eng::ClipPtr()>& make) {
+  eng::ClipPtr clip = make();
+  if (clip) ++g_clipsMade;
+  return clip;
+}
 
 // 16 hex digits, lower case.
 std::string Hex(uint64_t v) {
@@ -107,12 +123,15 @@ eng::TexturePtr Read(const std::string& data, const std::string& key) {
 eng::TexturePtr Picture(const std::string& key, const std::function<eng::TexturePtr()>& draw, const std::string& file) {
   const plat::Services& services = plat::Current();
   // A cache kept in memory would hold each picture twice for nothing.
-  if (services.cacheDir.empty() || !services.cacheOutlivesRun || key.find('\n') != std::string::npos) return draw();
+  if (services.cacheDir.empty() || !services.cacheOutlivesRun || key.find('\n') != std::string::npos) return Drawn(draw);
   const std::string path = services.cacheDir + "/" + (file.empty() ? FileName(key) : file + ".picture");
   std::string data;
   if (plat::files::ReadRegularFile(path, data, nullptr) == plat::files::ReadOutcome::Read)
-    if (eng::TexturePtr t = Read(data, key)) return t;
-  eng::TexturePtr t = draw();
+    if (eng::TexturePtr t = Read(data, key)) {
+      ++g_picturesRead;
+      return t;
+    }
+  eng::TexturePtr t = Drawn(draw);
   if (!t || t->channels != 4 || t->name.find('\n') != std::string::npos) return t;
   const std::string_view pixels(reinterpret_cast<const char*>(t->rgba.data()), t->rgba.size());
   const std::string head = std::to_string(t->width) + " " + std::to_string(t->height) + " " + (t->smooth ? "1" : "0") +
@@ -125,7 +144,7 @@ eng::TexturePtr Picture(const std::string& key, const std::function<eng::Texture
 
 eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& make) {
   const plat::Services& services = plat::Current();
-  if (services.cacheDir.empty() || !services.cacheOutlivesRun || key.find('\n') != std::string::npos) return make();
+  if (services.cacheDir.empty() || !services.cacheOutlivesRun || key.find('\n') != std::string::npos) return Made(make);
   const std::string path = services.cacheDir + "/" + FileName(key, ".clip");
   std::string data;
   if (plat::files::ReadRegularFile(path, data, nullptr) == plat::files::ReadOutcome::Read) {
@@ -142,10 +161,11 @@ eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& m
       clip->name = name;
       clip->samples.resize(count);
       std::memcpy(clip->samples.data(), data.data() + at, count * sizeof(Sample));
+      ++g_clipsRead;
       return clip;
     }
   }
-  eng::ClipPtr clip = make();
+  eng::ClipPtr clip = Made(make);
   if (!clip || clip->name.find('\n') != std::string::npos) return clip;
   // Written from the clip's own samples, as pictures are.
   const std::string_view samples(reinterpret_cast<const char*>(clip->samples.data()),
@@ -155,5 +175,7 @@ eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& m
   plat::files::WriteFileAtomicUnsynced(path, {head, samples}, nullptr);
   return clip;
 }
+
+Tally Counts() { return {g_picturesRead, g_picturesDrawn, g_clipsRead, g_clipsMade}; }
 
 }  // namespace content::kept

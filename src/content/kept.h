@@ -22,4 +22,11 @@ eng::TexturePtr Picture(const std::string& key, const std::function<eng::Texture
 // The same for a sound clip made by code: read from the cache folder, or made by make and kept.
 eng::ClipPtr Clip(const std::string& key, const std::function<eng::ClipPtr()>& make);
 
+// How many pictures and clips the run has read from the cache folder, and how many it drew or
+// made instead (a draw or make that gave nothing is not counted).
+struct Tally {
+  int picturesRead = 0, picturesDrawn = 0, clipsRead = 0, clipsMade = 0;
+};
+Tally Counts();
+
 }  // namespace content::kept

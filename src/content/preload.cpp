@@ -31,6 +31,7 @@ struct State {
   bool paced = false;             // the first slice has begun (in frames)
   bool beside = false;            // the present work in frames is StartBeside's
   bool between = false;           // the work in frames runs in WorkAWhile's tasks, not in Progress
+  bool held = false;              // Hold: the work in frames waits
   double spentMs = 0;             // time the slices have taken so far (in frames)
   int slices = 0;                 // slices run so far (in frames)
   std::chrono::steady_clock::time_point firstSlice;
@@ -197,7 +198,7 @@ void PacedSlice(State& s, double floorMs) {
 float Progress() {
   State& s = S();
   // A slice a frame, unless the work has tasks of its own between the frames.
-  if (s.inFrames && s.running && !s.between) PacedSlice(s, kSliceMs);
+  if (s.inFrames && s.running && !s.between && !s.held) PacedSlice(s, kSliceMs);
   const std::lock_guard<std::mutex> guard(s.lock);
   return Share(s);
 }
@@ -206,8 +207,10 @@ void WorkBetweenFrames(bool between) { S().between = between; }
 
 bool WorkLeftInFrames() {
   const State& s = S();
-  return s.inFrames && s.running && s.next < s.jobs.size();
+  return s.inFrames && s.running && !s.held && s.next < s.jobs.size();
 }
+
+void Hold(bool held) { S().held = held; }
 
 bool WorkAWhile() {
   State& s = S();

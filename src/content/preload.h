@@ -44,8 +44,13 @@ void WorkBetweenFrames(bool between);
 // Runs a task of the work in the frames, paced as Progress's slices are but from kTaskMs, and
 // returns whether any is left.
 bool WorkAWhile();
-// Whether work in the frames is left to do.
+// Whether work in the frames is left to do (none while held).
 bool WorkLeftInFrames();
+// Holds the work in the frames, or lets it go on: while held, Progress and WorkAWhile run none of
+// it and WorkLeftInFrames is false, so nothing spins waiting (the browser holds it until what the
+// last run kept has been read in from its storage). WaitFor, Finish and Stop are not held: what
+// is waited for is done. The pace starts with the first slice after the hold.
+void Hold(bool held);
 // Waits until at least that share is done (without threads: runs jobs until then).
 void WaitFor(float share);
 // Waits for all of it (and for the worker thread to end).

@@ -79,10 +79,13 @@ Pictures& Made() {
   static Pictures p;
   return p;
 }
-bool BoardsOnDisk() {
+// The cache folder outlives the run.
+bool BoardsKept() {
   const plat::Services& s = plat::Current();
   return !s.cacheDir.empty() && s.cacheOutlivesRun;
 }
+// And boards not held are read back from it when asked for.
+bool BoardsOnDisk() { return BoardsKept() && !plat::Current().cacheReadOnce; }
 size_t BoardIndex(int n) { return n == 8 ? 0 : n == 9 ? 1 : 2; }
 const ModeRow& BoardRow(size_t k) {
   return Data::RowOf(k == 0 ? TypeOfGame::GAME_88 : k == 1 ? TypeOfGame::GAME_SUDOKU : TypeOfGame::GAME_1010);
@@ -120,7 +123,7 @@ void GiveBoard(size_t k) {
 // Under the boards' lock.
 Pictures& BoardsOfThisRun() {
   Pictures& a = Made();
-  const std::string folder = BoardsOnDisk() ? plat::Current().cacheDir : "";
+  const std::string folder = BoardsKept() ? plat::Current().cacheDir : "";
   if (folder != a.boardsFolder) {
     a.boards = {};
     a.drawing = {};

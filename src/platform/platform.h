@@ -75,8 +75,12 @@ struct Services {
   Preferences* preferences = nullptr;
   std::string dataDir;      // persistent, writable, survives restarts
   std::string cacheDir;     // temporary files
-  // The cache folder is kept from one run to the next (on disk); the browser's lives in memory.
+  // The cache folder is kept from one run to the next (on disk, or in the browser's storage).
   bool cacheOutlivesRun = false;
+  // Each file of the cache folder is read back at most once a run: the browser's are read in
+  // from its storage at start and handed over, so that the page holds them once. A picture to
+  // be seen again is then held in memory rather than read from the folder again.
+  bool cacheReadOnce = false;
   // Work done behind the screens (the start-up pictures) is waited for at fixed frames, so a run
   // comes out the same every time (headless runs and tests); the window and the page say
   // false and never wait for it.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <utility>
 
 #include "board/pools.h"
 #include "content/art.h"
+#include "content/kept.h"
 #include "content/preload.h"
 #include "services/my_resources.h"
 #include "play/game_data.h"
@@ -333,6 +335,38 @@ TEST_F(GameTest, OnlyTheBoardOfTheGamesSizeIsHeldAndTheOthersComeBackFromTheCach
     EXPECT_EQ(shown, MyResources::instance->board99);
     EXPECT_EQ(MyResources::instance->board1010, nullptr);
   }
+}
+
+// Where each file of the lasting cache folder is read back only once a run (the browser's,
+// handed over from its storage), every board is held once made: asked for again, none is read
+// or drawn anew, even with the folder emptied; each is as drawn, and kept for the next start.
+TEST_F(GameTest, WhereTheCacheIsReadOnceEveryBoardIsHeldOnceMade) {
+  struct Board {
+    int side;
+    float spacing;
+  };
+  const Board boards[] = {{8, 0.83f}, {9, 0.73f}, {10, 0.66f}};
+  Game g;
+  g.cacheOutlivesRun = true;
+  g.cacheReadOnce = true;
+  ASSERT_TRUE(g.Start(8));
+  MyResources* r = MyResources::instance.get();
+  ASSERT_NE(r, nullptr);
+  content::preload::Finish();
+  for (const Board& b : boards)
+    EXPECT_TRUE(plat::files::FileExists(g.dir + "/cache/board" + std::to_string(b.side) + ".picture")) << b.side;
+  std::filesystem::remove_all(g.dir + "/cache");
+  const content::kept::Tally before = content::kept::Counts();
+  for (const Board& b : boards) {
+    const eng::TexturePtr shown = r->Board(b.side);
+    ASSERT_NE(shown, nullptr) << b.side;
+    EXPECT_EQ(shown, r->Board(b.side)) << b.side;
+    EXPECT_TRUE(shown->rgba == content::art::Board(b.side, b.spacing, 0.2f, 128)->rgba) << "board " << b.side;
+  }
+  const content::kept::Tally after = content::kept::Counts();
+  EXPECT_EQ(after.picturesRead, before.picturesRead) << "a board was read from the folder again";
+  EXPECT_EQ(after.picturesDrawn, before.picturesDrawn) << "a board was drawn again";
+  g.Stop();
 }
 
 // Where the start-up work runs in slices of the frames (the browser), each board is drawn a

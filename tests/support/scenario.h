@@ -46,6 +46,7 @@ class Game {
     s.dataDir = dir;
     s.cacheDir = dir + "/cache";
     s.cacheOutlivesRun = cacheOutlivesRun;
+    s.cacheReadOnce = cacheReadOnce;
     s.resourceDir = PLORVANE_RES_DIR;
     // The advert back end's mode (PLORVANE_ADS): none unless a test asks for adverts.
     setenv("PLORVANE_ADS", adverts.c_str(), 1);
@@ -196,6 +197,8 @@ class Game {
   uint32_t advertSeed = 1;
   // Whether the cache folder lasts from one start to the next (as the desktop's does).
   bool cacheOutlivesRun = false;
+  // Whether each file of that folder is read back at most once a run (as the browser's are).
+  bool cacheReadOnce = false;
   // The screen's covered edges (a notched phone), applied when the game boots.
   plat::Host::Insets insets;
   std::unique_ptr<plat::FilePreferences> prefs;

@@ -291,6 +291,58 @@ TEST(PreloadTest, BetweenTheFramesTasksRunTheWorkAndProgressOnlyReportsIt) {
   content::preload::Start({});
 }
 
+// Held, the work in the frames runs in neither Progress's slices nor WorkAWhile's tasks and none
+// is left to pump for; let go, it goes on from where it was. A wait is not held: what is waited
+// for is done, and no more.
+TEST(PreloadTest, HeldTheWorkInTheFramesRunsNoneOfItUntilLetGo) {
+  const WorkIn mode(true);
+  struct Held {
+    ~Held() {
+      content::preload::Hold(false);
+      content::preload::WorkBetweenFrames(false);
+    }
+  } reset;
+  int steps = 0;
+  constexpr int kSteps = 8;
+  auto start = [&] {
+    steps = 0;
+    content::preload::Start({{nullptr, 1, [&]() -> float { return static_cast<float>(++steps) / kSteps; }}});
+  };
+  for (bool between : {false, true}) {
+    SCOPED_TRACE(between ? "in tasks between the frames" : "in slices of the frames");
+    content::preload::WorkBetweenFrames(between);
+    content::preload::Hold(true);
+    start();
+    EXPECT_FALSE(content::preload::WorkLeftInFrames()) << "a held pump would spin";
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_FLOAT_EQ(content::preload::Progress(), 0.f);
+      EXPECT_FALSE(content::preload::WorkAWhile());
+    }
+    EXPECT_EQ(steps, 0);
+    content::preload::Hold(false);
+    EXPECT_TRUE(content::preload::WorkLeftInFrames());
+    for (int k = 0; k < 1000 && steps < kSteps; ++k)
+      if (between)
+        content::preload::WorkAWhile();
+      else
+        content::preload::Progress();
+    EXPECT_EQ(steps, kSteps);
+    EXPECT_FLOAT_EQ(content::preload::Progress(), 1.f);
+    EXPECT_FALSE(content::preload::WorkLeftInFrames());
+  }
+  // Held again under way: it stops where it is; a wait for half of it runs that half and no more.
+  content::preload::WorkBetweenFrames(true);
+  start();
+  content::preload::Hold(true);
+  content::preload::WaitFor(0.5f);
+  EXPECT_EQ(steps, kSteps / 2);
+  EXPECT_FALSE(content::preload::WorkAWhile());
+  EXPECT_EQ(steps, kSteps / 2);
+  content::preload::Finish();
+  EXPECT_EQ(steps, kSteps);
+  content::preload::Start({});
+}
+
 // A job with a whole way and a way in steps runs whole on the worker thread and in steps in the
 // frames.
 TEST(PreloadTest, AJobWithBothWaysRunsWholeOnTheWorkerAndInStepsInTheFrames) {
@@ -686,6 +738,55 @@ TEST_F(KeptTest, WithoutACacheThatOutlivesTheRunEveryPictureIsDrawn) {
   for (int k = 0; k < 2; ++k) content::kept::Picture("memory only", [&] { return ++draws, Drawn(2, 2, 0); }, "mem");
   EXPECT_EQ(draws, 2);
   EXPECT_FALSE(plat::files::FileExists(dir + "/mem.picture"));
+}
+
+// The run's tally tells a picture or clip read from the cache folder from one drawn or made: a
+// probe that draws nothing counts as neither, a damaged file as drawn again.
+TEST_F(KeptTest, TheTallyCountsWhatWasReadAndWhatWasDrawnOrMade) {
+  using content::kept::Tally;
+  auto tone = [] {
+    auto c = std::make_shared<eng::AudioClip>();
+    c->name = "tone";
+    c->samples = {1, -2, 3, -4};
+    return eng::ClipPtr(c);
+  };
+  auto none = [] { return eng::TexturePtr(); };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    Tally change;  // read, drawn, clips read, clips made
+  };
+  const Step steps[] = {
+      {"a probe of a missing file", [&] { EXPECT_FALSE(content::kept::Picture("tally", none, "tally")); }, {0, 0, 0, 0}},
+      {"drawn and kept", [&] { content::kept::Picture("tally", [] { return Drawn(3, 2, 1); }, "tally"); }, {0, 1, 0, 0}},
+      {"read back", [&] { EXPECT_TRUE(content::kept::Picture("tally", none, "tally")); }, {1, 0, 0, 0}},
+      {"damaged, drawn again",
+       [&] {
+         ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/tally.picture", "3 2 0 x\n", nullptr));
+         content::kept::Picture("tally", [] { return Drawn(3, 2, 1); }, "tally");
+       },
+       {0, 1, 0, 0}},
+      {"a clip made", [&] { content::kept::Clip("tally clip", tone); }, {0, 0, 0, 1}},
+      {"a clip read", [&] { content::kept::Clip("tally clip", tone); }, {0, 0, 1, 0}},
+      {"no cache that outlives the run",
+       [&] {
+         plat::Current().cacheOutlivesRun = false;
+         content::kept::Picture("tally", [] { return Drawn(3, 2, 1); }, "tally");
+         content::kept::Clip("tally clip", tone);
+         plat::Current().cacheOutlivesRun = true;
+       },
+       {0, 1, 0, 1}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const Tally before = content::kept::Counts();
+    step.run();
+    const Tally after = content::kept::Counts();
+    EXPECT_EQ(after.picturesRead - before.picturesRead, step.change.picturesRead);
+    EXPECT_EQ(after.picturesDrawn - before.picturesDrawn, step.change.picturesDrawn);
+    EXPECT_EQ(after.clipsRead - before.clipsRead, step.change.clipsRead);
+    EXPECT_EQ(after.clipsMade - before.clipsMade, step.change.clipsMade);
+  }
 }
 
 TEST_F(KeptTest, AClipIsMadeOnceAndReadBackSampleForSample) {

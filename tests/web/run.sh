@@ -78,6 +78,8 @@ echo "== adverts on $url"
 node "$here/adverts.mjs" "$url" "$root/build-web/adverts.png" || status=1
 echo "== the data folder in IndexedDB on $url"
 node "$here/storage.mjs" "$url" || status=1
+echo "== the cache folder in IndexedDB on $url"
+node "$here/cache.mjs" "$url" || status=1
 
 # The host test runs the platform layer alone, in a program of its own built here.
 echo "== building the host test program"

@@ -28,6 +28,25 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+std::vector<OutsideFiles>& Outside() {
+  static std::vector<OutsideFiles> outside;
+  return outside;
+}
+
+// The keeper of path's file outside the tree, or null.
+const OutsideFiles* OutsideOf(const std::string& normal) {
+  for (const OutsideFiles& o : Outside()) {
+    if (normal.size() <= o.folder.size() || normal.compare(0, o.folder.size(), o.folder) != 0 || normal[o.folder.size()] != '/')
+      continue;
+    for (const std::string& suffix : o.suffixes)
+      if (normal.size() > o.folder.size() + 1 + suffix.size() &&
+          normal.compare(normal.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+          normal.find('/', o.folder.size() + 1) == std::string::npos)
+        return &o;
+  }
+  return nullptr;
+}
+
 void Changed(const std::string& normal, bool durable) {
   for (const Watch& w : Watches())
     if (normal.compare(0, w.prefix.size(), w.prefix) == 0 && normal.size() > w.prefix.size())
@@ -39,6 +58,12 @@ void Changed(const std::string& normal, bool durable) {
 FileTree& Files() {
   static FileTree tree;
   return tree;
+}
+
+void KeepOutside(OutsideFiles files) {
+  files.folder = FileTree::Normal(files.folder);
+  if (files.folder.empty() || files.folder == "/") return;
+  Outside().push_back(std::move(files));
 }
 
 void AddResources(const std::string& folder) {
@@ -68,6 +93,19 @@ bool Replace(const std::string& path, std::initializer_list<std::string_view> pi
     limit = *g_failAfter;
     g_failAfter.reset();
   }
+  if (!web::Outside().empty()) {
+    const std::string normal = FileTree::Normal(path);
+    if (const web::OutsideFiles* o = web::OutsideOf(normal)) {
+      size_t size = 0;
+      for (std::string_view piece : pieces) size += piece.size();
+      const bool cut = size > limit;
+      if (cut || !o->put(normal, pieces)) {
+        if (error) *error = cut ? "cut short (test)" : "not stored";
+        return false;
+      }
+      return true;
+    }
+  }
   std::string written;
   if (!web::Files().Replace(path, pieces, web::Now(), error, &written, limit)) return false;
   web::Changed(written, durable);
@@ -77,13 +115,19 @@ bool Replace(const std::string& path, std::initializer_list<std::string_view> pi
 
 }  // namespace
 
-bool ReadFile(const std::string& path, std::string& out) {
-  return web::Files().Read(path, out, nullptr) == ReadOutcome::Read;
-}
-
 ReadOutcome ReadRegularFile(const std::string& path, std::string& out, std::string* why) {
+  if (!web::Outside().empty()) {
+    const std::string normal = FileTree::Normal(path);
+    if (const web::OutsideFiles* o = web::OutsideOf(normal)) {
+      if (o->take(normal, out)) return ReadOutcome::Read;
+      if (why) *why = "no such file";
+      return ReadOutcome::Missing;
+    }
+  }
   return web::Files().Read(path, out, why);
 }
+
+bool ReadFile(const std::string& path, std::string& out) { return ReadRegularFile(path, out, nullptr) == ReadOutcome::Read; }
 
 // The tree has no links: every path is where its writes land.
 bool ResolveLinks(const std::string& path, std::string& target, std::string*) {

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/file_tree.h"
 
@@ -32,5 +35,17 @@ void AddResources(const std::string& folder);
 using FileChanged = std::function<void(const std::string& path, const FileTree::Node* node, bool durable)>;
 // Reports every later change below folder (not the folder itself) to changed.
 void WatchFolder(const std::string& folder, FileChanged changed);
+
+// Files kept outside the tree, so that the page holds no second copy of them: the files below
+// folder whose names end in one of suffixes are read with take, which hands a file's bytes over
+// (a second read finds none), and written with put, which stores them elsewhere (false: not
+// stored). They are never in the tree (nor seen by FileExists); other files of the folder are.
+struct OutsideFiles {
+  std::string folder;
+  std::vector<std::string> suffixes;
+  std::function<bool(const std::string& normal, std::string& out)> take;
+  std::function<bool(const std::string& normal, std::initializer_list<std::string_view> pieces)> put;
+};
+void KeepOutside(OutsideFiles files);
 
 }  // namespace plat::web
