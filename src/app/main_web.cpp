@@ -43,7 +43,6 @@ double g_lastFrame = 0;
 // message channel of the page's when the last has ended, so that the browser runs its frames
 // and the player's input between them; a frame holds none of it. (A timer's task would do
 // too, but the browser holds back nested timers by 4 ms each.)
-
 EM_JS(void, plorvane_post_work, (), {
   var w = Module.plorvaneWork;
   if (!w) {
