@@ -130,8 +130,10 @@ EM_JS(void, plorvane_cache_take, (const char* path, char* out), {
 
 // Stores the file at path, the count pieces at pieces (address and size, in turn), in a
 // transaction of its own that does not wait for the disk; one written before the database is
-// open waits in the page until it is. 0 when it cannot be stored: no storage, or an earlier
-// write failed (the storage is full or refused).
+// open waits in the page until it is. The put itself, which copies the bytes once more (several
+// milliseconds for a board), runs in a task of its own: the start-up work's task that made the
+// file is not held by it. 0 when it cannot be stored: no storage, or an earlier write failed
+// (the storage is full or refused).
 EM_JS(int, plorvane_cache_put, (const char* path, const uint32_t* pieces, int count), {
   var C = Module.plorvaneCache;
   if (C.failed || (!C.db && !C.pending)) return 0;
@@ -152,7 +154,7 @@ EM_JS(int, plorvane_cache_put, (const char* path, const uint32_t* pieces, int co
     C.pending.push([key, bytes]);
     return 1;
   }
-  C.store(key, bytes);
+  setTimeout(function() { C.store(key, bytes); }, 0);
   return C.failed ? 0 : 1;
 });
 
