@@ -155,14 +155,16 @@ TEST(ProgramTest, AScriptTypesANameIntoTheLeaderboardAndTheServerGetsIt) {
   const std::string dir = TempDir();
   ASSERT_FALSE(dir.empty());
   // At 720x1280: the back key opens the pause panel, its rank button is at (395, 50), the name
-  // field at (435, 1075), the panel's title at (360, 205).
+  // field at (435, 1075), the panel's title at (360, 205). The panel shows once the server's
+  // reply is in, which a headless run does not wait for; its still frames take a tenth of a
+  // millisecond or so, so the name is typed 2,000 frames later, when even a slow reply is in.
   ASSERT_TRUE(plat::files::WriteFileAtomic(dir + "/rename.txt",
                                            "300 back\n400 down 395 50\n404 up 395 50\n"
-                                           "520 down 435 1075\n524 up 435 1075\n"
-                                           "530 text Zo\xC3\xAB & Co =#1\n"
-                                           "540 down 360 205\n544 up 360 205\n",
+                                           "2400 down 435 1075\n2404 up 435 1075\n"
+                                           "2410 text Zo\xC3\xAB & Co =#1\n"
+                                           "2420 down 360 205\n2424 up 360 205\n",
                                            nullptr));
-  Outcome r = RunProgram("--headless --frames 700 --seed 1 --skip-tutorials --mode 8 --data-dir " + dir +
+  Outcome r = RunProgram("--headless --frames 2600 --seed 1 --skip-tutorials --mode 8 --data-dir " + dir +
                              "/data --script " + dir + "/rename.txt --screenshot " + dir + "/shot.png",
                          server.Url());
   ASSERT_EQ(r.code, 0) << r.output;
